@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantMap>
+
+// The one database file of the program. The program uses qtv.mdb in its own
+// directory; tests point it elsewhere.
+namespace Database {
+QString defaultFile();
+QString file();
+void setFile(const QString& path);
+} // namespace Database
+
+// One open connection to the database file. The file must exist: it is
+// opened read-write and never created. Every connection has a busy timeout
+// and the SQL functions left() and mid$().
+class Connection {
+public:
+    explicit Connection(const QString& file = Database::file());
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    QSqlDatabase& database() { return m_db; }
+    // Runs one statement with named parameters (":t"); throws DbError.
+    QSqlQuery exec(const QString& sql, const QVariantMap& params = {});
+
+    void begin();
+    void commit();
+    void rollback();
+
+    // The SQL text as the engine gets it: left( is a join keyword to SQLite,
+    // so the function is called as "left"(.
+    static QString translate(const QString& sql);
+
+private:
+    QString m_name;
+    QSqlDatabase m_db;
+};

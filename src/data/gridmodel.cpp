@@ -1,0 +1,148 @@
+#include "data/gridmodel.h"
+
+#include "data/dberror.h"
+
+GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+QString displayText(const QVariant& value)
+{
+    if (value.isNull())
+        return QString();
+    if (value.typeId() == QMetaType::Double)
+        return QString::number(value.toDouble(), 'g', 15);
+    return value.toString();
+}
+
+void GridModel::bind(const QString& sql, const QVariantMap& params)
+{
+    RowSetPtr fresh = OpenQuery(sql, params);
+    beginResetModel();
+    m_rowSet = std::move(fresh);
+    m_sql = sql;
+    m_params = params;
+    endResetModel();
+    emit recordCountChanged(recordCount());
+}
+
+void GridModel::refresh()
+{
+    bind(m_sql, m_params);
+}
+
+QVariant GridModel::value(int row, int column) const
+{
+    if (!m_rowSet || row < 0 || row >= m_rowSet->recordCount() || column < 0 || column >= m_rowSet->columnCount())
+        return QVariant();
+    return m_rowSet->row(row).at(column);
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !m_rowSet ? 0 : m_rowSet->recordCount();
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !m_rowSet ? 0 : m_rowSet->columnCount();
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return QVariant();
+    return displayText(value(index.row(), index.column()));
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole || !m_rowSet)
+        return QVariant();
+    if (orientation == Qt::Horizontal)
+        return section < m_rowSet->columnCount() ? m_rowSet->columnNames().at(section) : QVariant();
+    return QVariant();
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (m_editable && index.isValid())
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!m_editable || !index.isValid() || role != Qt::EditRole || !m_rowSet)
+        return false;
+    QVariant stored = value;
+    if (displayText(stored) == displayText(this->value(index.row(), index.column())))
+        return true; // nothing changed: leave the table untouched
+    if (m_validator) {
+        const QString reason = m_validator(index.row(), index.column(), stored);
+        if (!reason.isEmpty()) {
+            emit editRefused(reason);
+            return false;
+        }
+    }
+    try {
+        m_rowSet->moveTo(index.row());
+        m_rowSet->setField(index.column(), stored);
+        m_rowSet->update();
+    } catch (const DbError& e) {
+        m_rowSet->cancelUpdate();
+        emit writeFailed(e.number(), e.description());
+        return false;
+    }
+    emit dataChanged(index, index);
+    return true;
+}
+
+void GridModel::removeRowAt(int row)
+{
+    if (!m_rowSet)
+        throw DbError(DbErrorNumber::NoCurrentRow, tr("没有当前记录。"));
+    m_rowSet->moveTo(row);
+    if (m_rowSet->eof())
+        throw DbError(DbErrorNumber::NoCurrentRow, tr("没有当前记录。"));
+    beginRemoveRows(QModelIndex(), row, row);
+    try {
+        m_rowSet->deleteCurrent();
+    } catch (...) {
+        // The row stays: close the announced removal and show the rows anew.
+        endRemoveRows();
+        beginResetModel();
+        endResetModel();
+        throw;
+    }
+    endRemoveRows();
+    emit recordCountChanged(recordCount());
+}
+
+void GridModel::appendRows(const QVector<Row>& rows)
+{
+    if (!m_rowSet)
+        throw DbError(DbErrorNumber::ReadOnlyRowSet, tr("该记录集不能更新。"));
+    if (rows.isEmpty())
+        return;
+    const int first = m_rowSet->recordCount();
+    beginInsertRows(QModelIndex(), first, first + rows.size() - 1);
+    try {
+        m_rowSet->atomically([&] {
+            for (const Row& row : rows) {
+                m_rowSet->addNew();
+                for (int c = 0; c < row.size() && c < m_rowSet->columnCount(); ++c)
+                    m_rowSet->setField(c, row.at(c));
+                m_rowSet->update();
+            }
+        });
+    } catch (...) {
+        // None of the rows was stored: close the announced insert and show
+        // the rows anew.
+        endInsertRows();
+        beginResetModel();
+        endResetModel();
+        throw;
+    }
+    endInsertRows();
+    emit recordCountChanged(recordCount());
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "data/rowset.h"
+
+#include <QAbstractTableModel>
+#include <functional>
+
+// A grid's data control: one row set behind a table view, re-bound with a
+// new SQL text or refreshed with the same one. Every column of the result
+// shows under its own name. With editing on, a changed cell is written back
+// to its row at once. Bind and refresh throw DbError; a refused cell edit is
+// reported through writeFailed and leaves the stored value.
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit GridModel(QObject* parent = nullptr);
+
+    void bind(const QString& sql, const QVariantMap& params = {});
+    void refresh();
+    bool isBound() const { return m_rowSet != nullptr; }
+    const QString& sql() const { return m_sql; }
+    RowSet* rowSet() const { return m_rowSet.get(); }
+    int recordCount() const { return m_rowSet ? m_rowSet->recordCount() : 0; }
+    QVariant value(int row, int column) const;
+
+    void setEditable(bool on) { m_editable = on; }
+    bool isEditable() const { return m_editable; }
+    // Checks a typed value before it is stored: returns the reason for a
+    // refusal, or an empty text to accept. May change the value (a number
+    // typed as text is stored as a number).
+    using Validator = std::function<QString(int row, int column, QVariant& value)>;
+    void setValidator(Validator v) { m_validator = std::move(v); }
+
+    // Deletes one row from the table and the grid.
+    void removeRowAt(int row);
+    // Appends rows, all or none.
+    void appendRows(const QVector<Row>& rows);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+signals:
+    void recordCountChanged(int count);
+    void writeFailed(int number, const QString& description);
+    void editRefused(const QString& reason);
+
+private:
+    RowSetPtr m_rowSet;
+    QString m_sql;
+    QVariantMap m_params;
+    bool m_editable = false;
+    Validator m_validator;
+};
+
+// Display text of a stored value: Null shows empty, a whole number stored
+// as a real shows without decimals.
+QString displayText(const QVariant& value);

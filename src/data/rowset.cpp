@@ -1,0 +1,244 @@
+#include "data/rowset.h"
+
+#include "data/dberror.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QSqlRecord>
+
+namespace {
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("RowSet", text);
+}
+
+QString quoteName(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+} // namespace
+
+RowSetPtr OpenQuery(const QString& sql, const QVariantMap& params)
+{
+    return std::make_shared<RowSet>(std::make_shared<Connection>(), sql, params);
+}
+
+RowSet::RowSet(std::shared_ptr<Connection> connection, const QString& sql, const QVariantMap& params)
+    : m_connection(std::move(connection)), m_sql(sql), m_params(params)
+{
+    // A row set over one whole table also reads each row's rowid, so that
+    // its writes reach exactly that row.
+    static const QRegularExpression selectAll(QStringLiteral(R"(^\s*select\s+\*\s+from\s+([\w"]+)(?=\s|$))"),
+                                              QRegularExpression::CaseInsensitiveOption |
+                                                  QRegularExpression::UseUnicodePropertiesOption);
+    QRegularExpressionMatch m = selectAll.match(m_sql);
+    if (m.hasMatch()) {
+        m_baseTable = m.captured(1);
+        m_baseTable.remove(QLatin1Char('"'));
+    }
+    open();
+}
+
+void RowSet::open()
+{
+    QString text = m_sql;
+    if (!m_baseTable.isEmpty()) {
+        const int star = text.indexOf(QLatin1Char('*'));
+        text.replace(star, 1, QStringLiteral("_rowid_, *"));
+    }
+    QSqlQuery q = m_connection->exec(text, m_params);
+    m_rows.clear();
+    m_rowIds.clear();
+    m_columns.clear();
+    m_current = 0;
+    m_edit = Edit::None;
+    m_open = q.isSelect();
+    if (!m_open)
+        return;
+    const QSqlRecord rec = q.record();
+    const int skip = m_baseTable.isEmpty() ? 0 : 1;
+    for (int i = skip; i < rec.count(); ++i)
+        m_columns << rec.fieldName(i);
+    while (q.next()) {
+        Row row;
+        row.reserve(m_columns.size());
+        for (int i = skip; i < rec.count(); ++i) {
+            QVariant v = q.value(i);
+            row << (v.isNull() ? QVariant() : v);
+        }
+        m_rows << row;
+        if (skip)
+            m_rowIds << q.value(0).toLongLong();
+    }
+    q.finish();
+}
+
+void RowSet::requery()
+{
+    open();
+}
+
+void RowSet::moveNext()
+{
+    requireCurrent();
+    ++m_current;
+}
+
+void RowSet::moveTo(int row)
+{
+    if (row < 0 || row > m_rows.size())
+        throw DbError(DbErrorNumber::NoCurrentRow, tr("没有当前记录。"));
+    m_current = row;
+}
+
+int RowSet::columnIndex(const QString& name) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void RowSet::requireCurrent() const
+{
+    if (!m_open || eof())
+        throw DbError(DbErrorNumber::NoCurrentRow, tr("没有当前记录。"));
+}
+
+void RowSet::requireBase() const
+{
+    if (m_baseTable.isEmpty() || !m_open)
+        throw DbError(DbErrorNumber::ReadOnlyRowSet, tr("该记录集不能更新。"));
+}
+
+QVariant RowSet::field(int column) const
+{
+    if (m_edit == Edit::Add && column >= 0 && column < m_buffer.size())
+        return m_buffer.at(column);
+    requireCurrent();
+    if (column < 0 || column >= m_columns.size())
+        throw DbError(DbErrorNumber::BadField, tr("在集合中找不到第 %1 项。").arg(column));
+    return m_rows.at(m_current).at(column);
+}
+
+QVariant RowSet::field(const QString& name) const
+{
+    const int column = columnIndex(name);
+    if (column < 0)
+        throw DbError(DbErrorNumber::BadField, tr("在集合中找不到项目“%1”。").arg(name));
+    return field(column);
+}
+
+QString RowSet::quoted(int column) const
+{
+    return quoteName(m_columns.at(column));
+}
+
+void RowSet::addNew()
+{
+    requireBase();
+    m_edit = Edit::Add;
+    m_buffer = Row(m_columns.size());
+    m_assigned = QVector<bool>(m_columns.size(), false);
+}
+
+void RowSet::setField(int column, const QVariant& value)
+{
+    requireBase();
+    if (column < 0 || column >= m_columns.size())
+        throw DbError(DbErrorNumber::BadField, tr("在集合中找不到第 %1 项。").arg(column));
+    if (m_edit == Edit::None) {
+        requireCurrent();
+        m_edit = Edit::Change;
+        m_buffer = m_rows.at(m_current);
+        m_assigned = QVector<bool>(m_columns.size(), false);
+    }
+    m_buffer[column] = value;
+    m_assigned[column] = true;
+}
+
+void RowSet::cancelUpdate()
+{
+    m_edit = Edit::None;
+    m_buffer.clear();
+    m_assigned.clear();
+}
+
+void RowSet::update()
+{
+    if (m_edit == Edit::None)
+        return;
+    requireBase();
+    // One named parameter per assigned column, ":v<column>".
+    QVariantMap params;
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_assigned.at(i))
+            params.insert(QStringLiteral(":v%1").arg(i), m_buffer.at(i));
+    const QString table = quoteName(m_baseTable);
+    if (m_edit == Edit::Add) {
+        QStringList names, holders;
+        for (auto it = params.cbegin(); it != params.cend(); ++it) {
+            names << quoted(it.key().mid(2).toInt());
+            holders << it.key();
+        }
+        const QString sql = names.isEmpty()
+                                ? QStringLiteral("insert into %1 default values").arg(table)
+                                : QStringLiteral("insert into %1 (%2) values (%3)")
+                                      .arg(table, names.join(QLatin1Char(',')), holders.join(QLatin1Char(',')));
+        QSqlQuery q = m_connection->exec(sql, params);
+        const qint64 id = q.lastInsertId().toLongLong();
+        // Read the stored row back, so that column defaults show as stored.
+        QSqlQuery back = m_connection->exec(QStringLiteral("select * from %1 where _rowid_ = :id").arg(table),
+                                            {{QStringLiteral(":id"), id}});
+        Row row(m_columns.size());
+        if (back.next())
+            for (int i = 0; i < m_columns.size(); ++i)
+                row[i] = back.value(i).isNull() ? QVariant() : back.value(i);
+        m_rows << row;
+        m_rowIds << id;
+        m_current = m_rows.size() - 1;
+    } else {
+        requireCurrent();
+        QStringList sets;
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            sets << quoted(it.key().mid(2).toInt()) + QStringLiteral(" = ") + it.key();
+        if (!sets.isEmpty()) {
+            params.insert(QStringLiteral(":id"), m_rowIds.at(m_current));
+            m_connection->exec(
+                QStringLiteral("update %1 set %2 where _rowid_ = :id").arg(table, sets.join(QLatin1Char(','))),
+                params);
+        }
+        m_rows[m_current] = m_buffer;
+    }
+    cancelUpdate();
+}
+
+void RowSet::deleteCurrent()
+{
+    requireBase();
+    requireCurrent();
+    cancelUpdate();
+    m_connection->exec(QStringLiteral("delete from %1 where _rowid_ = :id").arg(quoteName(m_baseTable)),
+                       {{QStringLiteral(":id"), m_rowIds.at(m_current)}});
+    m_rows.removeAt(m_current);
+    m_rowIds.removeAt(m_current);
+}
+
+void RowSet::atomically(const std::function<void()>& work)
+{
+    const auto rows = m_rows;
+    const auto ids = m_rowIds;
+    const int current = m_current;
+    m_connection->begin();
+    try {
+        work();
+        m_connection->commit();
+    } catch (...) {
+        m_connection->rollback();
+        m_rows = rows;
+        m_rowIds = ids;
+        m_current = current;
+        cancelUpdate();
+        throw;
+    }
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "data/connection.h"
+
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+using Row = QVector<QVariant>;
+
+// The rows of one SQL result with a current row. All rows are read when the
+// row set opens and the statement is released, so a row set never holds a
+// lock. A row set over "select * from <table> ..." can be written: rows are
+// added, changed and deleted in the base table by rowid, so two identical
+// rows are told apart. Every failure throws DbError.
+class RowSet {
+public:
+    // Opens over a connection of its own; see OpenQuery.
+    RowSet(std::shared_ptr<Connection> connection, const QString& sql, const QVariantMap& params);
+
+    bool isOpen() const { return m_open; }
+    bool eof() const { return m_current >= m_rows.size(); }
+    int recordCount() const { return m_rows.size(); }
+    int position() const { return m_current; }
+    void moveFirst() { m_current = 0; }
+    void moveNext();
+    void moveTo(int row);
+
+    const QStringList& columnNames() const { return m_columns; }
+    int columnCount() const { return m_columns.size(); }
+    int columnIndex(const QString& name) const; // -1 when the row set lacks it
+
+    QVariant field(int column) const;
+    QVariant field(const QString& name) const;
+    const Row& row(int index) const { return m_rows.at(index); }
+
+    // Begins a new row (all Null) that becomes current once update() stores it.
+    void addNew();
+    // Sets a field of the new row, or of the current row when none is begun.
+    void setField(int column, const QVariant& value);
+    // Stores the new or changed row in the base table.
+    void update();
+    // Drops a begun but not stored row or change.
+    void cancelUpdate();
+    // Deletes the current row from the base table and the row set.
+    void deleteCurrent();
+
+    // Runs the writes of `work` as one transaction: all are stored or none,
+    // and on failure the row set is as it was before. Rethrows the failure.
+    void atomically(const std::function<void()>& work);
+
+    // Runs the same text again.
+    void requery();
+
+private:
+    void open();
+    void requireBase() const;
+    void requireCurrent() const;
+    QString quoted(int column) const;
+
+    std::shared_ptr<Connection> m_connection;
+    QString m_sql;
+    QVariantMap m_params;
+    QString m_baseTable; // empty: read-only
+    bool m_open = false;
+    QStringList m_columns;
+    QVector<Row> m_rows;
+    QVector<qint64> m_rowIds;
+    int m_current = 0;
+
+    enum class Edit { None, Add, Change } m_edit = Edit::None;
+    Row m_buffer;
+    QVector<bool> m_assigned;
+};
+
+using RowSetPtr = std::shared_ptr<RowSet>;
+
+// Runs one SQL text over a new connection to the database file. A select
+// gives an open row set on its first row (or at end when empty); any other
+// statement has run when the call returns and gives a closed row set. The
+// user's text reaches SQL only through params, bound by name (":t").
+RowSetPtr OpenQuery(const QString& sql, const QVariantMap& params = {});

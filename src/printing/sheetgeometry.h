@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+// The design of the label sheet: sixteen labels, four across and four down,
+// seven text boxes each (Label1 … Label112). All lengths are in twips
+// (1/1440 inch). This is the one place that says where a box stands by
+// design and which boxes make up which label.
+namespace Sheet {
+constexpr int Columns = 4;
+constexpr int Rows = 4;
+constexpr int LabelCount = Columns * Rows;
+constexpr int LinesPerLabel = 7;
+constexpr int BoxCount = LabelCount * LinesPerLabel;
+
+constexpr double PageHeaderHeight = 30;
+constexpr double DetailHeight = 13815;
+constexpr double PageFooterHeight = 360;
+constexpr double BandsHeight = PageHeaderHeight + DetailHeight + PageFooterHeight; // 14205
+constexpr double PrintWidth = 10545;
+constexpr double DesignMargin = 1440;
+constexpr double TwipsPerInch = 1440;
+constexpr double TwipsPerPoint = 20;
+
+struct Rect {
+    double left;
+    double top;
+    double width;
+    double height;
+};
+
+// Box numbers run 1 … 112, label numbers 1 … 16, lines 1 … 7.
+Rect designBox(int box);
+int labelOfBox(int box);
+int lineOfBox(int box);
+int boxOf(int label, int line);
+int labelColumn(int label); // 0 … 3, A … D, left to right
+int labelRow(int label);    // 1 … 4, top to bottom
+QString boxName(int box);   // "Label50"
+QString labelName(int label); // "标签D2"
+} // namespace Sheet

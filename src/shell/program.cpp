@@ -1,0 +1,16 @@
+#include "shell/mainwindow.h"
+#include "shell/windows.h"
+
+// The one list of the program's windows and actions.
+void registerProgramWindows()
+{
+    Windows& w = Windows::instance();
+    w.registerWindow(WindowNames::Main, [] { return new MainWindow; });
+}
+
+void startProgram()
+{
+    Windows& w = Windows::instance();
+    if (!w.show(WindowNames::Setup))
+        w.show(WindowNames::Main);
+}

@@ -1,0 +1,203 @@
+#include "data/connection.h"
+#include "data/dberror.h"
+#include "data/gridmodel.h"
+#include "data/rowset.h"
+#include "printing/sheetgeometry.h"
+#include "support/testdatabase.h"
+
+#include <QFileInfo>
+#include <QtTest>
+
+class TestData : public QObject {
+    Q_OBJECT
+private slots:
+    void readsByPositionAndName();
+    void emptyResultIsAtEnd();
+    void appendAndChangeReachTheTable();
+    void deletesOneOfTwoIdenticalRows();
+    void stringFunctions_data();
+    void stringFunctions();
+    void quoteInParameterIsPlainText();
+    void missingFileFailsAndCreatesNothing();
+    void failedBatchStoresNothing();
+    void gridEditWritesBackAndRefusalKeepsValue();
+    void deliveredContent();
+};
+
+void TestData::readsByPositionAndName()
+{
+    TestDatabase db;
+    db.exec(QStringLiteral("insert into hwxx values ('dg', '当归', '甘肃', NULL, '张明')"));
+    RowSetPtr rs = OpenQuery(QStringLiteral("select * from hwxx"));
+    QVERIFY(rs->isOpen());
+    QCOMPARE(rs->recordCount(), 1);
+    QCOMPARE(rs->field(0).toString(), QStringLiteral("dg"));
+    QCOMPARE(rs->field(1).toString(), QStringLiteral("当归"));
+    QCOMPARE(rs->field(QStringLiteral("产地")).toString(), QStringLiteral("甘肃"));
+    QVERIFY(rs->field(3).isNull());
+    QCOMPARE(rs->columnNames().first(), QStringLiteral("商品编码"));
+    QVERIFY_THROWS_EXCEPTION(DbError, rs->field(QStringLiteral("nosuch")));
+}
+
+void TestData::emptyResultIsAtEnd()
+{
+    TestDatabase db;
+    RowSetPtr rs = OpenQuery(QStringLiteral("select * from sz "));
+    QVERIFY(rs->eof());
+    QCOMPARE(rs->recordCount(), 0);
+    QVERIFY_THROWS_EXCEPTION(DbError, rs->field(0));
+    QVERIFY_THROWS_EXCEPTION(DbError, OpenQuery(QStringLiteral("select * from nosuchtable")));
+}
+
+void TestData::appendAndChangeReachTheTable()
+{
+    TestDatabase db;
+    RowSetPtr rs = OpenQuery(QStringLiteral("select * from sz "));
+    rs->addNew();
+    for (int i = 0; i < 8; ++i)
+        rs->setField(i, i < 7 ? QStringLiteral("项%1").arg(i) : QString(""));
+    rs->update();
+    QCOMPARE(rs->recordCount(), 1);
+    QCOMPARE(rs->field(6).toString(), QStringLiteral("项6"));
+
+    rs->setField(2, QStringLiteral("规格"));
+    rs->update();
+    RowSetPtr again = OpenQuery(QStringLiteral("select * from sz "));
+    QCOMPARE(again->recordCount(), 1);
+    QCOMPARE(again->field(2).toString(), QStringLiteral("规格"));
+    QCOMPARE(again->field(7).toString(), QString(""));
+    QVERIFY(!again->field(7).isNull());
+
+    // A delete statement runs and gives a closed row set.
+    RowSetPtr del = OpenQuery(QStringLiteral("delete from sz "));
+    QVERIFY(!del->isOpen());
+    QCOMPARE(db.scalar(QStringLiteral("select count(*) from sz")).toInt(), 0);
+}
+
+void TestData::deletesOneOfTwoIdenticalRows()
+{
+    TestDatabase db;
+    for (int i = 0; i < 2; ++i)
+        db.exec(QStringLiteral("insert into back values ('当归','甘肃','片','1kg','A1','张','2026',NULL,1)"));
+    RowSetPtr rs = OpenQuery(QStringLiteral("select *  from back"));
+    rs->moveNext();
+    rs->deleteCurrent();
+    QCOMPARE(rs->recordCount(), 1);
+    QCOMPARE(db.scalar(QStringLiteral("select count(*) from back")).toInt(), 1);
+}
+
+void TestData::stringFunctions_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariant>("expected");
+    const QVariant null;
+    QTest::newRow("left of Chinese") << "select left('当归片', 2)" << QVariant(QStringLiteral("当归"));
+    QTest::newRow("left past the end") << "select left('当归', 5)" << QVariant(QStringLiteral("当归"));
+    QTest::newRow("left of Null") << "select left(NULL, 2)" << null;
+    QTest::newRow("LEFT in capitals") << "select LEFT('abc', 1)" << QVariant(QStringLiteral("a"));
+    QTest::newRow("mid from 2") << "select mid$('黄芪当归', 3, 2)" << QVariant(QStringLiteral("当归"));
+    QTest::newRow("mid past the end") << "select mid$('黄芪', 5, 2)" << QVariant(QStringLiteral(""));
+    QTest::newRow("mid cut at the end") << "select mid$('黄芪当', 3, 2)" << QVariant(QStringLiteral("当"));
+    QTest::newRow("mid of Null") << "select mid$(NULL, 1, 1)" << null;
+    QTest::newRow("a character outside the basic plane counts once")
+        << "select left('😀当', 2)" << QVariant(QStringLiteral("😀当"));
+}
+
+void TestData::stringFunctions()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariant, expected);
+    TestDatabase db;
+    RowSetPtr rs = OpenQuery(sql);
+    QCOMPARE(rs->field(0).isNull(), expected.isNull());
+    if (!expected.isNull())
+        QCOMPARE(rs->field(0).toString(), expected.toString());
+}
+
+void TestData::quoteInParameterIsPlainText()
+{
+    TestDatabase db;
+    db.exec(QStringLiteral("insert into hwxx values ('x', ?, '', '', '')"), {QStringLiteral("a'b\"c")});
+    RowSetPtr rs = OpenQuery(QStringLiteral("select * from hwxx where 品名 = :t or left(品名, 1) = :t"),
+                             {{QStringLiteral(":t"), QStringLiteral("a'b\"c")}});
+    QCOMPARE(rs->recordCount(), 1);
+    RowSetPtr none = OpenQuery(QStringLiteral("select * from hwxx where 品名 = :t"),
+                               {{QStringLiteral(":t"), QStringLiteral("' or 1=1 --")}});
+    QCOMPARE(none->recordCount(), 0);
+    // Text compares ignoring letter case.
+    RowSetPtr upper = OpenQuery(QStringLiteral("select * from hwxx where 商品编码 = :t"),
+                                {{QStringLiteral(":t"), QStringLiteral("X")}});
+    QCOMPARE(upper->recordCount(), 1);
+}
+
+void TestData::missingFileFailsAndCreatesNothing()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("qtv.mdb"));
+    Database::setFile(path);
+    try {
+        OpenQuery(QStringLiteral("select * from sz "));
+        QFAIL("opening a missing file succeeded");
+    } catch (const DbError& e) {
+        QVERIFY2(e.description().contains(QStringLiteral("qtv.mdb")), qPrintable(e.description()));
+    }
+    Database::setFile(QString());
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+void TestData::failedBatchStoresNothing()
+{
+    TestDatabase db;
+    db.exec(QStringLiteral("create trigger refuse before insert on back when new.\"第1项\" = 'bad' "
+                           "begin select raise(abort, 'refused'); end"));
+    GridModel model;
+    model.bind(QStringLiteral("select *  from back"));
+    QVector<Row> rows{Row{QStringLiteral("ok")}, Row{QStringLiteral("ok")}, Row{QStringLiteral("bad")}};
+    QVERIFY_THROWS_EXCEPTION(DbError, model.appendRows(rows));
+    QCOMPARE(model.rowCount(), 0);
+    QCOMPARE(db.scalar(QStringLiteral("select count(*) from back")).toInt(), 0);
+    rows.removeLast();
+    model.appendRows(rows);
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(db.scalar(QStringLiteral("select count(*) from back")).toInt(), 2);
+}
+
+void TestData::gridEditWritesBackAndRefusalKeepsValue()
+{
+    TestDatabase db;
+    GridModel model;
+    model.bind(QStringLiteral("select *  from bqsz"));
+    QCOMPARE(model.rowCount(), Sheet::BoxCount);
+    QVERIFY(!model.setData(model.index(0, 1), 100)); // editing is off
+    model.setEditable(true);
+    QVERIFY(model.setData(model.index(0, 1), 100));
+    QCOMPARE(db.scalar(QStringLiteral("select 上端 from bqsz where 字段='Label1'")).toDouble(), 100.0);
+
+    QSignalSpy failed(&model, &GridModel::writeFailed);
+    db.exec(QStringLiteral("create trigger refuse before update on bqsz begin select raise(abort, 'no'); end"));
+    QVERIFY(!model.setData(model.index(0, 1), 200));
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(model.data(model.index(0, 1)).toString(), QStringLiteral("100"));
+}
+
+void TestData::deliveredContent()
+{
+    TestDatabase db;
+    QCOMPARE(db.scalar(QStringLiteral("select count(*) from bqsz")).toInt(), Sheet::BoxCount);
+    const auto label50 = db.rows(QStringLiteral("select 上端, 左端 from bqsz where 字段='Label50'"));
+    QCOMPARE(label50.size(), 1);
+    QCOMPARE(label50.first().at(0).toDouble(), 3260.0);
+    QCOMPARE(label50.first().at(1).toDouble(), 7795.0);
+    for (const char* table : {"back", "hwxx", "sz"})
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))).toInt(), 0);
+    // The margins leave room for the sheet on A4 (11906 × 16838 twips).
+    const auto sheet = db.rows(QStringLiteral("select * from bbsz"));
+    QCOMPARE(sheet.size(), 1);
+    const auto& s = sheet.first();
+    QVERIFY(11906 - s.at(2).toDouble() - s.at(3).toDouble() >= Sheet::PrintWidth);
+    QVERIFY(16838 - s.at(0).toDouble() - s.at(1).toDouble() >= Sheet::BandsHeight);
+    QVERIFY(s.at(4).toDouble() > 0);
+}
+
+QTEST_GUILESS_MAIN(TestData)
+#include "tst_data.moc"

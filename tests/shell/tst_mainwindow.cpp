@@ -1,0 +1,146 @@
+#include "data/dberror.h"
+#include "shell/mainwindow.h"
+#include "shell/windows.h"
+#include "support/testdatabase.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void countAtLoad();
+    void deleteAsksFirst();
+    void deleteOnEmptyQueue();
+    void newSheetEmptiesQueueAndClosesChildren();
+    void newSheetReportsAFailedClear();
+    void exitAsksFirst();
+
+private:
+    MainWindow* openMain();
+    void queueRows(int n);
+    QString count() const;
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<MessageRecorder> m_messages;
+};
+
+void TestMainWindow::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    m_messages = std::make_unique<MessageRecorder>();
+    registerProgramWindows();
+}
+
+void TestMainWindow::cleanup()
+{
+    Windows::instance().reset();
+    m_messages.reset();
+    m_db.reset();
+}
+
+MainWindow* TestMainWindow::openMain()
+{
+    return qobject_cast<MainWindow*>(Windows::instance().show(WindowNames::Main));
+}
+
+void TestMainWindow::queueRows(int n)
+{
+    for (int i = 1; i <= n; ++i)
+        m_db->exec(QStringLiteral("insert into back values ('当归%1','甘肃','片','1kg','A1','张','2026',NULL,%1)")
+                       .arg(i));
+}
+
+QString TestMainWindow::count() const
+{
+    QWidget* main = Windows::instance().find(WindowNames::Main);
+    return main ? main->findChild<QLabel*>(QStringLiteral("Label2"))->text() : QString();
+}
+
+void TestMainWindow::countAtLoad()
+{
+    queueRows(3);
+    MainWindow* w = openMain();
+    QVERIFY(w);
+    QCOMPARE(w->objectName(), QStringLiteral("frmMain"));
+    QCOMPARE(count(), QStringLiteral("3"));
+    QCOMPARE(w->findChild<QTableView*>(QStringLiteral("DataGrid1"))->model()->rowCount(), 3);
+    QVERIFY(w->windowFlags() & Qt::FramelessWindowHint);
+}
+
+void TestMainWindow::deleteAsksFirst()
+{
+    queueRows(5);
+    MainWindow* w = openMain();
+    auto* grid = w->findChild<QTableView*>(QStringLiteral("DataGrid1"));
+    grid->setCurrentIndex(grid->model()->index(2, 0));
+    auto* del = w->findChild<QPushButton*>(QStringLiteral("Command4"));
+
+    m_messages->answerNext(false);
+    del->click();
+    QCOMPARE(m_messages->lastText(), QStringLiteral("真的要删除该商品信息吗？"));
+    QCOMPARE(m_messages->lastTitle(), QStringLiteral("Orvane"));
+    QCOMPARE(count(), QStringLiteral("5"));
+
+    m_messages->answerNext(true);
+    del->click();
+    QCOMPARE(count(), QStringLiteral("4"));
+    QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from back where 第1项 = '当归3'")).toInt(), 0);
+    QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from back")).toInt(), 4);
+}
+
+void TestMainWindow::deleteOnEmptyQueue()
+{
+    MainWindow* w = openMain();
+    m_messages->answerNext(true);
+    w->findChild<QPushButton*>(QStringLiteral("Command4"))->click();
+    QCOMPARE(count(), QStringLiteral("0"));
+    QCOMPARE(m_messages->endedWith(), -1);
+}
+
+void TestMainWindow::newSheetEmptiesQueueAndClosesChildren()
+{
+    queueRows(4);
+    Windows::instance().registerWindow(WindowNames::LabelEntry, [] { return new QWidget; });
+    MainWindow* w = openMain();
+    QPointer<QWidget> entry = Windows::instance().show(WindowNames::LabelEntry);
+    QVERIFY(entry);
+    w->findChild<QPushButton*>(QStringLiteral("Command3"))->click();
+    QTRY_VERIFY(!entry);
+    QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from back")).toInt(), 0);
+    QWidget* fresh = Windows::instance().find(WindowNames::Main);
+    QVERIFY(fresh && fresh->isVisible());
+    QCOMPARE(count(), QStringLiteral("0"));
+    QVERIFY(m_messages->texts().isEmpty());
+}
+
+void TestMainWindow::newSheetReportsAFailedClear()
+{
+    queueRows(2);
+    m_db->exec(QStringLiteral("create trigger keep before delete on back begin select raise(abort, 'kept'); end"));
+    MainWindow* w = openMain();
+    QVERIFY(!w->a());
+    QVERIFY2(m_messages->lastText().contains(QStringLiteral("kept")), qPrintable(m_messages->lastText()));
+    QCOMPARE(count(), QStringLiteral("2"));
+    QCOMPARE(m_messages->endedWith(), -1);
+}
+
+void TestMainWindow::exitAsksFirst()
+{
+    MainWindow* w = openMain();
+    m_messages->answerNext(false);
+    w->Toolbar1_ButtonClick(QStringLiteral("c"));
+    QCOMPARE(m_messages->lastText(), QStringLiteral("真的要退出系统吗?"));
+    QCOMPARE(m_messages->endedWith(), -1);
+    m_messages->answerNext(true);
+    w->Toolbar1_ButtonClick(QStringLiteral("c"));
+    QCOMPARE(m_messages->endedWith(), 0);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

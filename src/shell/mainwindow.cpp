@@ -129,6 +129,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     m_time = new QLabel(status);
     m_time->setObjectName(QStringLiteral("sbTime"));
     status->addWidget(name, 1);
+    m_date->setContentsMargins(12, 0, 12, 0);
+    m_time->setContentsMargins(12, 0, 12, 0);
     status->addPermanentWidget(m_date);
     status->addPermanentWidget(m_time);
     setStatusBar(status);

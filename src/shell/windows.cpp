@@ -43,9 +43,12 @@ QWidget* Windows::show(const QString& name)
             return nullptr;
         w->setAttribute(Qt::WA_DeleteOnClose);
         m_loaded.insert(name, w);
-        if (!(w->windowState() & Qt::WindowMaximized)) {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        if (w->windowState() & Qt::WindowMaximized) {
+            // Without a window manager nobody maximizes a borderless window.
+            w->setGeometry(screen);
+        } else {
             w->adjustSize();
-            const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
             w->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, w->size(), screen));
         }
     }

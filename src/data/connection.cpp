@@ -28,7 +28,11 @@ DbError errorOf(const QSqlError& e)
     return DbError(ok ? number : -1, text);
 }
 
-constexpr int BusyTimeoutMs = 5000;
+int& busyTimeoutMs()
+{
+    static int ms = 5000;
+    return ms;
+}
 } // namespace
 
 QString Database::defaultFile()
@@ -54,7 +58,7 @@ Connection::Connection(const QString& file)
     // mode=rw: a missing file is an error, never a fresh empty database.
     QUrl url = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
     m_db.setDatabaseName(url.toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs()));
     if (!m_db.open()) {
         DbError err = errorOf(m_db.lastError());
         DbError named(err.number(),
@@ -67,6 +71,16 @@ Connection::Connection(const QString& file)
     QVariant handle = m_db.driver()->handle();
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
         SqlFunctions::registerAll(*static_cast<sqlite3* const*>(handle.data()));
+}
+
+void Connection::setBusyTimeout(int milliseconds)
+{
+    busyTimeoutMs() = milliseconds;
+}
+
+int Connection::busyTimeout()
+{
+    return busyTimeoutMs();
 }
 
 Connection::~Connection()

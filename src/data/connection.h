@@ -35,6 +35,10 @@ public:
     // so the function is called as "left"(.
     static QString translate(const QString& sql);
 
+    // How long a statement waits for another program's lock (tests shorten it).
+    static void setBusyTimeout(int milliseconds);
+    static int busyTimeout();
+
 private:
     QString m_name;
     QSqlDatabase m_db;

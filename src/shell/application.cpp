@@ -1,6 +1,9 @@
 #include "shell/application.h"
 
+#include "data/connection.h"
+#include "data/databasecheck.h"
 #include "data/fonts.h"
+#include "shell/messagebox.h"
 #include "shell/windows.h"
 
 #include <QApplication>
@@ -29,6 +32,14 @@ int runTagmill(int argc, char** argv)
 
     Fonts::installSubstitutions();
     QApplication::setFont(Fonts::song(10.5));
+
+    // A database file the program cannot use is named with what is wrong,
+    // before any window works on it.
+    const DatabaseCheck::Result db = DatabaseCheck::check(Database::file());
+    if (!db.ok()) {
+        MessageBox::critical(nullptr, db.message);
+        return 1;
+    }
 
     registerProgramWindows();
     QTimer::singleShot(0, [] { startProgram(); });

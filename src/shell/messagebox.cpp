@@ -46,6 +46,11 @@ void MessageBox::error(QWidget* parent, int number, const QString& description)
     show(parent, AppTitle, errorText(number, description), true);
 }
 
+void MessageBox::critical(QWidget* parent, const QString& text)
+{
+    show(parent, AppTitle, text, true);
+}
+
 void MessageBox::fatal(QWidget* parent, int number, const QString& description)
 {
     show(parent, AppTitle, errorText(number, description), true);

@@ -22,6 +22,8 @@ public:
     static void warning(QWidget* parent, const QString& text);
     // A failure the user must know of; the program goes on.
     static void error(QWidget* parent, int number, const QString& description);
+    // A problem that stops the work, told in words.
+    static void critical(QWidget* parent, const QString& text);
     // A failure that ends the program.
     static void fatal(QWidget* parent, int number, const QString& description);
     // True on Yes.

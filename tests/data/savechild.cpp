@@ -1,0 +1,29 @@
+// A stand-in for the program in the middle of saving: queues sixteen copies
+// of a label at a time, over and over, until it is killed.
+#include "data/connection.h"
+#include "data/printqueue.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 2)
+        return 2;
+    Database::setFile(QString::fromLocal8Bit(argv[1]));
+    PrintQueue queue;
+    queue.load();
+    std::puts("ready");
+    std::fflush(stdout);
+    for (int batch = 0;; ++batch) {
+        QVector<Row> rows;
+        for (int copy = 1; copy <= 16; ++copy)
+            rows << Row{QStringLiteral("当归"), QStringLiteral("甘肃"), QStringLiteral("片"), QStringLiteral("1kg"),
+                        QString::number(batch), QStringLiteral("张明"), QStringLiteral("2026-12-01"), QVariant(),
+                        copy};
+        queue.append(rows);
+        if (queue.recordCount() > 160)
+            queue.clear();
+    }
+}

@@ -19,8 +19,14 @@ int main(int argc, char** argv)
     for (int batch = 0;; ++batch) {
         QVector<Row> rows;
         for (int copy = 1; copy <= 16; ++copy)
-            rows << Row{QStringLiteral("当归"), QStringLiteral("甘肃"), QStringLiteral("片"), QStringLiteral("1kg"),
-                        QString::number(batch), QStringLiteral("张明"), QStringLiteral("2026-12-01"), QVariant(),
+            rows << Row{QStringLiteral("当归"),
+                        QStringLiteral("甘肃"),
+                        QStringLiteral("片"),
+                        QStringLiteral("1kg"),
+                        QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(batch),
+                        QStringLiteral("张明"),
+                        QStringLiteral("2026-12-01"),
+                        QVariant(),
                         copy};
         queue.append(rows);
         if (queue.recordCount() > 160)

@@ -29,7 +29,9 @@ ProductSearch BuildProductSearchQuery(const QString& column, const QString& text
     for (int k = 2; k <= 10; ++k)
         comparisons << QStringLiteral("mid$(%1,%2,2)").arg(c).arg(k) + equalsText;
     return {QStringLiteral("select * from hwxx where ") + comparisons.join(QStringLiteral(" or ")),
-            {{QStringLiteral(":t"), text}}};
+            // A null text would bind as Null and match nothing: the empty
+            // search text is the empty string.
+            {{QStringLiteral(":t"), text.isNull() ? QStringLiteral("") : text}}};
 }
 
 QString trimSearchText(const QString& text)

@@ -1,0 +1,268 @@
+#include "data/rowset.h"
+#include "data/sqlfunctions.h"
+#include "products/pinyin.h"
+#include "products/productsearch.h"
+#include "support/testdatabase.h"
+
+#include <QStringDecoder>
+#include <QtTest>
+#include <algorithm>
+
+// Pinyin initials and the product search, without any window.
+class TestProducts : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void pinyinCode_data();
+    void pinyinCode();
+    void pinyinInitial_data();
+    void pinyinInitial();
+    void trimsSpaces_data();
+    void trimsSpaces();
+    void search_data();
+    void search();
+    void searchAgreesWithSelectionTable();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+namespace
+{
+QString gbk(const char* bytes)
+{
+    return QStringDecoder("GBK").decode(QByteArray(bytes));
+}
+} // namespace
+
+void TestProducts::pinyinCode_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("当归") << QStringLiteral("当归") << QStringLiteral("DG");
+    QTest::newRow("甘草") << QStringLiteral("甘草") << QStringLiteral("GC");
+    QTest::newRow("三七") << QStringLiteral("三七") << QStringLiteral("SQ");
+    QTest::newRow("党参, 参 in C") << QStringLiteral("党参") << QStringLiteral("DC");
+    QTest::newRow("黄芪, 芪 above 座") << QStringLiteral("黄芪") << QStringLiteral("H");
+    QTest::newRow("茯苓, both above 座") << QStringLiteral("茯苓") << QString();
+    QTest::newRow("宝座, 座 alone is Z") << QStringLiteral("宝座") << QStringLiteral("BZ");
+    QTest::newRow("ascii gives nothing") << QStringLiteral("abc") << QString();
+    QTest::newRow("ascii, digit, space") << QStringLiteral("A1 当") << QStringLiteral("D");
+    QTest::newRow("emoji between") << QStringLiteral("当😀归") << QStringLiteral("DG");
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestProducts::pinyinCode()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, code);
+    QCOMPARE(GetPinyinCode(text), code);
+}
+
+void TestProducts::pinyinInitial_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("initial");
+    QTest::newRow("啊 first bound") << QStringLiteral("啊") << QStringLiteral("A");
+    QTest::newRow("芭 opens B") << QStringLiteral("芭") << QStringLiteral("B");
+    QTest::newRow("哦") << QStringLiteral("哦") << QStringLiteral("O");
+    QTest::newRow("啪") << QStringLiteral("啪") << QStringLiteral("P");
+    QTest::newRow("匝") << QStringLiteral("匝") << QStringLiteral("Z");
+    QTest::newRow("做 D7F6") << QStringLiteral("做") << QStringLiteral("Z");
+    QTest::newRow("座 special case") << QStringLiteral("座") << QStringLiteral("Z");
+    QTest::newRow("座位 whole string") << QStringLiteral("座位") << QString();
+    QTest::newRow("full-width comma below 啊") << QStringLiteral("，") << QString();
+    QTest::newRow("ideographic space") << QStringLiteral("\u3000") << QString();
+    QTest::newRow("GBK extension B140") << gbk("\xB1\x40") << QStringLiteral("B");
+    QTest::newRow("GBK extension 8140 below 啊") << gbk("\x81\x40") << QString();
+    QTest::newRow("ascii letter") << QStringLiteral("a") << QString();
+    QTest::newRow("emoji") << QStringLiteral("😀") << QString();
+    QTest::newRow("outside GBK U+20000") << QString::fromUcs4(U"\U00020000") << QString();
+}
+
+void TestProducts::pinyinInitial()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, initial);
+    QCOMPARE(GetPinyinInitial(text), initial);
+}
+
+void TestProducts::trimsSpaces_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("trimmed");
+    QTest::newRow("plain") << QStringLiteral("当归") << QStringLiteral("当归");
+    QTest::newRow("spaces") << QStringLiteral("  dg ") << QStringLiteral("dg");
+    QTest::newRow("ideographic spaces") << QStringLiteral("\u3000当归 \u3000") << QStringLiteral("当归");
+    QTest::newRow("inner spaces kept") << QStringLiteral(" 当 归 ") << QStringLiteral("当 归");
+    QTest::newRow("tab kept") << QStringLiteral("\tdg") << QStringLiteral("\tdg");
+    QTest::newRow("only spaces") << QStringLiteral(" \u3000 ") << QString();
+}
+
+void TestProducts::trimsSpaces()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, trimmed);
+    QCOMPARE(trimSearchText(text), trimmed);
+}
+
+namespace
+{
+struct Product {
+    const char* code;
+    const char* name;
+};
+
+// Names and codes around the edges of the search: positions 1 to 10 and 11,
+// lengths 1, 2, 9, 10 and 11, letter case, quotes and wildcard characters.
+const Product Fixture[] = {
+    {"dg", "当归"},
+    {"DGP", "当归片"},
+    {"qdg", "全当归"},
+    {"czdgpx", "炒制当归片x"},
+    {"gd", "归当"},
+    {"d", "当"},
+    {"abcdefghidg", "一二三四五六七八九当归"},
+    {"abcdefghijdg", "一二三四五六七八九十当归"},
+    {"abcdefghid", "一二三四五六七八九当"},
+    {"abcdefghijd", "一二三四五六七八九十当"},
+    {"abcdefghi", "一二三四五六七八九"},
+    {"", ""},
+    {"x'", "它'"},
+    {"'x", "'它"},
+    {"5%", "5%"},
+    {"a_b", "a_b"},
+    {"q\"", "say \"hi\""},
+    {"%_", "%_"},
+};
+
+QString columnValue(const Product& p, const QString& column)
+{
+    return QString::fromUtf8(column == QStringLiteral("品名") ? p.name : p.code);
+}
+
+QStringList found(const QString& column, const QString& text)
+{
+    const ProductSearch s = BuildProductSearchQuery(column, text);
+    RowSetPtr rs = OpenQuery(s.sql, s.params);
+    const int c = rs->columnIndex(column);
+    QStringList values;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        const QVariant v = rs->field(c);
+        values << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+    }
+    values.sort();
+    return values;
+}
+} // namespace
+
+// One database for every search: nothing here writes to it.
+void TestProducts::initTestCase()
+{
+    m_db = std::make_unique<TestDatabase>();
+    TestDatabase& db = *m_db;
+    for (const Product& p : Fixture)
+        db.exec(QStringLiteral("insert into hwxx values (?, ?, '产地', '规格', '检验员')"),
+                {QString::fromUtf8(p.code), QString::fromUtf8(p.name)});
+    db.exec(QStringLiteral("insert into hwxx values (NULL, NULL, '甘肃', '片', '张明')"));
+}
+
+void TestProducts::search_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+    const QString name = QStringLiteral("品名");
+    const QString code = QStringLiteral("商品编码");
+
+    QTest::newRow("empty: fewer than 10 characters")
+        << name << QString()
+        << QStringList{"",    "%_",     "'它", "5%",   "a_b",    "say \"hi\"", "一二三四五六七八九",
+                       "它'", "全当归", "当",  "当归", "当归片", "归当",       "炒制当归片x"};
+    QTest::newRow("one: starts, or 2 to 10 ending with it")
+        << name << QStringLiteral("当")
+        << QStringList{"一二三四五六七八九当", "当", "当归", "当归片", "归当"};
+    QTest::newRow("two: at positions 1 to 10")
+        << name << QStringLiteral("当归")
+        << QStringList{"一二三四五六七八九当归", "全当归", "当归", "当归片", "炒制当归片x"};
+    QTest::newRow("three: start only") << name << QStringLiteral("当归片") << QStringList{"当归片"};
+    QTest::newRow("four: start only, not at position 3")
+        << name << QStringLiteral("当归片x") << QStringList{};
+    QTest::newRow("six: start") << name << QStringLiteral("炒制当归片x") << QStringList{"炒制当归片x"};
+    QTest::newRow("seven: whole value only") << name << QStringLiteral("一二三四五六七") << QStringList{};
+    QTest::newRow("nine: whole value")
+        << name << QStringLiteral("一二三四五六七八九") << QStringList{"一二三四五六七八九"};
+    QTest::newRow("code DG finds dg")
+        << code << QStringLiteral("DG") << QStringList{"abcdefghidg", "czdgpx", "dg", "DGP", "qdg"};
+    QTest::newRow("code d") << code << QStringLiteral("d")
+                            << QStringList{"abcdefghid", "d", "dg", "DGP", "gd"};
+    QTest::newRow("code three letters") << code << QStringLiteral("dgp") << QStringList{"DGP"};
+    QTest::newRow("quote") << name << QStringLiteral("'") << QStringList{"'它", "它'"};
+    QTest::newRow("double quote") << name << QStringLiteral("\"") << QStringList{"say \"hi\""};
+    QTest::newRow("double quote in code") << code << QStringLiteral("\"") << QStringList{"q\""};
+    QTest::newRow("percent") << name << QStringLiteral("%") << QStringList{"%_", "5%"};
+    QTest::newRow("underscore") << name << QStringLiteral("_") << QStringList{"%_"};
+    QTest::newRow("percent underscore") << name << QStringLiteral("%_") << QStringList{"%_"};
+    QTest::newRow("quote and text") << code << QStringLiteral("'x") << QStringList{"'x"};
+    QTest::newRow("SQL in the text") << name << QStringLiteral("' or 1=1 --") << QStringList{};
+}
+
+void TestProducts::search()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    expected.sort();
+    QCOMPARE(found(column, text), expected);
+}
+
+// Every piece of every stored value, searched for, lists exactly the rows
+// that the selection by length of the text gives.
+void TestProducts::searchAgreesWithSelectionTable()
+{
+    const auto selected = [](const QString& value, const QString& t) {
+        const auto v = value.toUcs4();
+        const auto text = t.toUcs4();
+        const auto same = [](const QList<uint>& a, const QList<uint>& b) {
+            return QString::fromUcs4(reinterpret_cast<const char32_t*>(a.constData()), a.size())
+                       .compare(QString::fromUcs4(reinterpret_cast<const char32_t*>(b.constData()), b.size()),
+                                Qt::CaseInsensitive) == 0;
+        };
+        const int n = text.size();
+        if (n == 0)
+            return v.size() < 10;
+        if (n >= 7)
+            return same(v, text);
+        if (v.size() >= n && same(v.mid(0, n), text))
+            return true;
+        if (n == 1)
+            return v.size() >= 2 && v.size() <= 10 && same(v.mid(v.size() - 1), text);
+        if (n == 2)
+            for (int k = 1; k < 10 && k + 2 <= v.size(); ++k)
+                if (same(v.mid(k, 2), text))
+                    return true;
+        return false;
+    };
+    for (const QString& column : {QStringLiteral("品名"), QStringLiteral("商品编码")}) {
+        QStringList texts;
+        for (const Product& p : Fixture) {
+            const QString v = columnValue(p, column);
+            for (int from = 0; from < v.size(); ++from)
+                for (int length = 0; from + length <= v.size(); ++length)
+                    texts << v.mid(from, length) << v.mid(from, length).toUpper();
+        }
+        texts.removeDuplicates();
+        for (const QString& t : std::as_const(texts)) {
+            QStringList expected;
+            for (const Product& p : Fixture)
+                if (selected(columnValue(p, column), t))
+                    expected << columnValue(p, column);
+            expected.sort();
+            QVERIFY2(found(column, t) == expected, qPrintable(column + QStringLiteral(": ") + t));
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestProducts)
+#include "tst_products.moc"

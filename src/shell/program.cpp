@@ -1,3 +1,4 @@
+#include "entry/labelentrywindow.h"
 #include "shell/mainwindow.h"
 #include "shell/windows.h"
 
@@ -6,6 +7,7 @@ void registerProgramWindows()
 {
     Windows& w = Windows::instance();
     w.registerWindow(WindowNames::Main, [] { return new MainWindow; });
+    w.registerWindow(WindowNames::LabelEntry, [] { return new LabelEntryWindow; });
 }
 
 void startProgram()

@@ -84,7 +84,7 @@ AboutDialog::AboutDialog(const QVersionNumber& version, QWidget* parent) : QDial
                                              "是一套专业的辅助软件"),
                               this);
     description->setWordWrap(true);
-    description->setFixedWidth(320);
+    description->setFixedWidth(360);
 
     auto* line = new QFrame(this);
     line->setObjectName(QStringLiteral("Line1"));
@@ -97,7 +97,7 @@ AboutDialog::AboutDialog(const QVersionNumber& version, QWidget* parent) : QDial
                                          "技术支持与升级服务请与软件供应商联系。"),
                           this);
     warning->setWordWrap(true);
-    warning->setFixedWidth(300);
+    warning->setFixedWidth(340);
 
     auto* ok = new QPushButton(QStringLiteral("确定"), this);
     ok->setObjectName(QStringLiteral("cmdOK"));
@@ -109,7 +109,9 @@ AboutDialog::AboutDialog(const QVersionNumber& version, QWidget* parent) : QDial
 
     auto* layout = new QGridLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setContentsMargins(16, 16, 16, 16);
     layout->setHorizontalSpacing(16);
+    layout->setVerticalSpacing(6);
     layout->addWidget(icon, 0, 0, 3, 1, Qt::AlignTop);
     layout->addWidget(title, 0, 1);
     layout->addWidget(versionLabel, 1, 1);

@@ -1,5 +1,7 @@
 #include "entry/labelentrywindow.h"
+#include "shell/aboutdialog.h"
 #include "shell/mainwindow.h"
+#include "shell/setupwindow.h"
 #include "shell/windows.h"
 
 // The one list of the program's windows and actions.
@@ -8,6 +10,8 @@ void registerProgramWindows()
     Windows& w = Windows::instance();
     w.registerWindow(WindowNames::Main, [] { return new MainWindow; });
     w.registerWindow(WindowNames::LabelEntry, [] { return new LabelEntryWindow; });
+    w.registerWindow(WindowNames::Setup, [] { return new SetupWindow; });
+    w.registerWindow(WindowNames::About, [] { return new AboutDialog; });
 }
 
 void startProgram()

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QDialog>
+#include <QVersionNumber>
+
+// frmAbout: the program's name, version and purpose, and the way into the
+// system's own system-information program. Opened modal from the help menu.
+class AboutDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    // The version shown is the program's own unless one is given.
+    explicit AboutDialog(const QVersionNumber& version = programVersion(), QWidget* parent = nullptr);
+
+    static QVersionNumber programVersion();
+
+    // Starts the system-information program, or says that it cannot.
+    void StartSysInfo();
+};

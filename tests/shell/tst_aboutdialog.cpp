@@ -1,0 +1,185 @@
+#include "shell/aboutdialog.h"
+#include "shell/registry.h"
+#include "shell/windows.h"
+#include "support/testdatabase.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using Values = QHash<QString, QVariant>; // "key path|value name" -> value
+
+class TestAboutDialog : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void version_data();
+    void version();
+    void closes_data();
+    void closes();
+    void getKeyValue_data();
+    void getKeyValue();
+    void sysInfo_data();
+    void sysInfo();
+
+private:
+    void useRegistry(const Values& values);
+    // A program that leaves a file behind when it runs.
+    QString makeProgram(const QString& path);
+    QString marker() const { return m_dir.filePath(QStringLiteral("started")); }
+
+    std::unique_ptr<MessageRecorder> m_messages;
+    QTemporaryDir m_dir;
+};
+
+void TestAboutDialog::init()
+{
+    m_messages = std::make_unique<MessageRecorder>();
+    registerProgramWindows();
+}
+
+void TestAboutDialog::cleanup()
+{
+    Windows::instance().reset();
+    Registry::setReader({});
+    m_messages.reset();
+    QFile::remove(marker());
+}
+
+void TestAboutDialog::useRegistry(const Values& values)
+{
+    Registry::setReader([values](RegistryRoot root, const QString& key, const QString& name) {
+        const QString at = key + QLatin1Char('|') + name;
+        if (root != RegistryRoot::LocalMachine || !values.contains(at))
+            return std::optional<QVariant>();
+        return std::optional<QVariant>(values.value(at));
+    });
+}
+
+QString TestAboutDialog::makeProgram(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write(QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(marker()).toUtf8());
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    return path;
+}
+
+void TestAboutDialog::version_data()
+{
+    QTest::addColumn<QVersionNumber>("version");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("2.0.5") << QVersionNumber(2, 0, 5) << QStringLiteral("版本 2.0.5");
+    QTest::newRow("3.1, revision 0") << QVersionNumber(3, 1) << QStringLiteral("版本 3.1.0");
+}
+
+void TestAboutDialog::version()
+{
+    QFETCH(QVersionNumber, version);
+    QFETCH(QString, text);
+    AboutDialog dialog(version);
+    QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("lblVersion"))->text(), text);
+}
+
+void TestAboutDialog::closes_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Esc") << int(Qt::Key_Escape);
+}
+
+void TestAboutDialog::closes()
+{
+    QFETCH(int, key);
+    QWidget owner;
+    owner.show();
+    Windows::instance().showModal(WindowNames::About, &owner);
+    QPointer<QWidget> about = Windows::instance().find(WindowNames::About);
+    QVERIFY(about && about->isVisible() && about->isModal());
+    about->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(about));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QTRY_VERIFY(!about);
+    QVERIFY(m_messages->texts().isEmpty());
+}
+
+void TestAboutDialog::getKeyValue_data()
+{
+    QTest::addColumn<QVariant>("stored"); // invalid: no such value
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("text ends at a zero")
+        << QVariant(QStringLiteral("C:\\a").append(QChar(0)).append(u'b')) << true << QStringLiteral("C:\\a");
+    QTest::newRow("double word") << QVariant(258) << true << QStringLiteral("258");
+    QTest::newRow("other kind keeps the value")
+        << QVariant(QByteArray("\x01\x02")) << true << QStringLiteral("before");
+    QTest::newRow("missing") << QVariant() << false << QString();
+}
+
+void TestAboutDialog::getKeyValue()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(bool, read);
+    QFETCH(QString, value);
+    useRegistry(stored.isValid() ? Values{{QStringLiteral("SOFTWARE\\Key|Name"), stored}} : Values{});
+    QString got = QStringLiteral("before");
+    QCOMPARE(
+        GetKeyValue(RegistryRoot::LocalMachine, QStringLiteral("SOFTWARE\\Key"), QStringLiteral("Name"), got),
+        read);
+    QCOMPARE(got, value);
+}
+
+void TestAboutDialog::sysInfo_data()
+{
+    QTest::addColumn<QString>("path");   // value PATH; "program" for a working one
+    QTest::addColumn<QString>("folder"); // value MSINFO; "with", "without" the program in it
+    QTest::addColumn<bool>("started");
+
+    QTest::newRow("neither value") << QString() << QString() << false;
+    QTest::newRow("PATH names the program") << QStringLiteral("program") << QString() << true;
+    QTest::newRow("PATH names no program") << QStringLiteral("missing") << QString() << false;
+    QTest::newRow("folder holds MSINFO32.EXE") << QString() << QStringLiteral("with") << true;
+    QTest::newRow("folder lacks MSINFO32.EXE") << QString() << QStringLiteral("without") << false;
+}
+
+void TestAboutDialog::sysInfo()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, folder);
+    QFETCH(bool, started);
+
+    Values values;
+    if (path == QLatin1String("program"))
+        values.insert(QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO|PATH"),
+                      makeProgram(m_dir.filePath(QStringLiteral("msinfo"))));
+    else if (!path.isEmpty())
+        values.insert(QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO|PATH"),
+                      m_dir.filePath(QStringLiteral("missing")));
+    if (!folder.isEmpty()) {
+        QDir(m_dir.path()).mkdir(folder);
+        if (folder == QLatin1String("with"))
+            makeProgram(m_dir.filePath(folder + QStringLiteral("/MSINFO32.EXE")));
+        values.insert(QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location|MSINFO"),
+                      m_dir.filePath(folder));
+    }
+    useRegistry(values);
+
+    AboutDialog dialog;
+    dialog.findChild<QPushButton*>(QStringLiteral("cmdSysInfo"))->click();
+    if (started) {
+        QTRY_VERIFY(QFile::exists(marker()));
+        QVERIFY(m_messages->texts().isEmpty());
+    } else {
+        QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("此时系统信息不可用")});
+        QCOMPARE(m_messages->lastTitle(), QStringLiteral("Tagmill"));
+    }
+}
+
+QTEST_MAIN(TestAboutDialog)
+#include "tst_aboutdialog.moc"

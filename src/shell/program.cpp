@@ -1,3 +1,4 @@
+#include "printing/printsettingswindow.h"
 #include "shell/mainwindow.h"
 #include "shell/windows.h"
 
@@ -6,6 +7,7 @@ void registerProgramWindows()
 {
     Windows& w = Windows::instance();
     w.registerWindow(WindowNames::Main, [] { return new MainWindow; });
+    w.registerWindow(WindowNames::PrintSettings, []() -> QWidget* { return PrintSettingsWindow::open(); });
 }
 
 void startProgram()

@@ -123,6 +123,12 @@ PrintSettingsWindow::PrintSettingsWindow()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFont(Fonts::song(9));
+    // Frames as the user knows them: the caption stands on the frame's line.
+    // A style sheet sets every font anew: it names the window's own.
+    setStyleSheet(QStringLiteral("QWidget { font: 9pt \"%1\"; }"
+                                 "QGroupBox { border: 1px solid palette(mid); margin-top: 6px; }"
+                                 "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 2px; }")
+                      .arg(Fonts::Song));
 
     m_positions = new GridModel(this);
     m_positions->setObjectName(QStringLiteral("Adodc1"));

@@ -1,5 +1,6 @@
 #include "printing/sheetlayout.h"
 
+#include "data/connection.h"
 #include "data/dberror.h"
 
 #include <QMetaType>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -92,8 +94,16 @@ SheetLayout ActiveReport_ReportStart(const QVector<Row>& queueRows)
 {
     SheetLayout layout = SheetLayout::design();
 
+    // All 113 queries share one connection: opening one per query would
+    // cost more than the whole rest of the print.
+    std::shared_ptr<Connection> connection;
+    attempt([&] { connection = std::make_shared<Connection>(); });
+    const auto query = [&](const QString& sql) {
+        return connection ? std::make_shared<RowSet>(connection, sql, QVariantMap()) : RowSetPtr();
+    };
+
     RowSetPtr settings;
-    attempt([&] { settings = OpenQuery(SheetSettingsSql); });
+    attempt([&] { settings = query(SheetSettingsSql); });
     if (settings) {
         set(layout.topMargin, settings, TopMarginColumn);
         set(layout.bottomMargin, settings, BottomMarginColumn);
@@ -109,7 +119,9 @@ SheetLayout ActiveReport_ReportStart(const QVector<Row>& queueRows)
 
     for (int n = 1; n <= Sheet::BoxCount; ++n) {
         attempt([&] {
-            const RowSetPtr position = OpenQuery(BoxPositionSql.arg(Sheet::boxName(n)));
+            const RowSetPtr position = query(BoxPositionSql.arg(Sheet::boxName(n)));
+            if (!position)
+                return;
             Sheet::Rect& rect = layout.boxes[n - 1].rect;
             set(rect.top, position, BoxTopColumn);
             set(rect.left, position, BoxLeftColumn);

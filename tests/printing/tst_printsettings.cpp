@@ -1,11 +1,11 @@
 #include "data/gridmodel.h"
+#include "printing/sheetlayout.h"
 #include "shell/mainwindow.h"
 #include "shell/windows.h"
 #include "support/testdatabase.h"
 #include "support/testinput.h"
 
 #include <QFile>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -31,6 +31,8 @@ private slots:
     void cellEdits_data();
     void cellEdits();
     void failedStoreIsReportedAndOtherRowsStay();
+    void boxTopMovesThatBoxAloneAtTheNextPrint();
+    void sheetSettingsReachEveryBoxAtTheNextPrint();
     void closingStoresTheCellBeingTyped();
     void openingAndClosingChangesNothing();
     void unreadableTablesAreReported();
@@ -261,6 +263,39 @@ void TestPrintSettings::failedStoreIsReportedAndOtherRowsStay()
     editCell(view, rowOf(QStringLiteral("Label51")), 1, QStringLiteral("3700"));
     QCOMPARE(stored(QStringLiteral("bqsz"), rowOf(QStringLiteral("Label51")), 1), QVariant(3700.0));
     QCOMPARE(m_messages->endedWith(), -1);
+}
+
+void TestPrintSettings::boxTopMovesThatBoxAloneAtTheNextPrint()
+{
+    QVERIFY(openWindow());
+    const SheetLayout before = ActiveReport_ReportStart({});
+    editCell(grid(QStringLiteral("DataGrid1")), rowOf(QStringLiteral("Label50")), 1, QStringLiteral("3400"));
+    const SheetLayout after = ActiveReport_ReportStart({});
+
+    QCOMPARE(before.box(50).rect.top, 3260.0);
+    QCOMPARE(after.box(50).rect.top, 3400.0);
+    QCOMPARE(after.box(50).rect.left, before.box(50).rect.left);
+    for (int box = 1; box <= Sheet::BoxCount; ++box) {
+        if (box == 50)
+            continue;
+        const Sheet::Rect& was = before.box(box).rect;
+        const Sheet::Rect& is = after.box(box).rect;
+        QVERIFY2(was.left == is.left && was.top == is.top && was.width == is.width && was.height == is.height,
+                 qPrintable(Sheet::boxName(box)));
+    }
+}
+
+void TestPrintSettings::sheetSettingsReachEveryBoxAtTheNextPrint()
+{
+    QVERIFY(openWindow());
+    QTableView* view = grid(QStringLiteral("DataGrid2"));
+    editCell(view, 0, 4, QStringLiteral("12"));
+    editCell(view, 0, 0, QStringLiteral("900"));
+    const SheetLayout layout = ActiveReport_ReportStart({});
+
+    QCOMPARE(layout.topMargin, 900.0);
+    for (int box = 1; box <= Sheet::BoxCount; ++box)
+        QVERIFY2(layout.box(box).fontSize == 12.0, qPrintable(Sheet::boxName(box)));
 }
 
 void TestPrintSettings::closingStoresTheCellBeingTyped()

@@ -13,7 +13,8 @@
 #include <QUrl>
 #include <sqlite3.h>
 
-namespace {
+namespace
+{
 QString& overriddenFile()
 {
     static QString path;
@@ -61,9 +62,8 @@ Connection::Connection(const QString& file)
     m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs()));
     if (!m_db.open()) {
         DbError err = errorOf(m_db.lastError());
-        DbError named(err.number(),
-                      QCoreApplication::translate("Connection", "无法打开数据库文件 %1：%2")
-                          .arg(QDir::toNativeSeparators(file), err.description()));
+        DbError named(err.number(), QCoreApplication::translate("Connection", "无法打开数据库文件 %1：%2")
+                                        .arg(QDir::toNativeSeparators(file), err.description()));
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
         throw named;

@@ -7,7 +7,8 @@
 
 // The one database file of the program. The program uses qtv.mdb in its own
 // directory; tests point it elsewhere.
-namespace Database {
+namespace Database
+{
 QString defaultFile();
 QString file();
 void setFile(const QString& path);
@@ -16,7 +17,8 @@ void setFile(const QString& path);
 // One open connection to the database file. The file must exist: it is
 // opened read-write and never created. Every connection has a busy timeout
 // and the SQL functions left() and mid$().
-class Connection {
+class Connection
+{
 public:
     explicit Connection(const QString& file = Database::file());
     ~Connection();

@@ -11,7 +11,8 @@
 #include <QStringList>
 #include <sqlite3.h>
 
-namespace {
+namespace
+{
 QString tr(const char* text)
 {
     return QCoreApplication::translate("DatabaseCheck", text);
@@ -37,7 +38,8 @@ const QList<TableNeeds>& needs()
 {
     static const QList<TableNeeds> list{
         {"back", 9, {{}, {}, {}, {}, {}, {}, {}, {}, QStringLiteral("记录个数")}},
-        {"hwxx", 5,
+        {"hwxx",
+         5,
          {QStringLiteral("商品编码"), QStringLiteral("品名"), QStringLiteral("产地"), QStringLiteral("规格"),
           QStringLiteral("检验员")}},
         {"sz", 8, {}},
@@ -141,13 +143,15 @@ Result DatabaseCheck::check(const QString& path)
                                tr("数据库文件 %1 中缺少表 %2。").arg(name, QLatin1String(t.table)));
             for (int i = 0; i < t.columns; ++i) {
                 const QString wanted = i < t.names.size() ? t.names.at(i) : QString();
-                if (i >= columns.size() || (!wanted.isEmpty() && columns.at(i).compare(wanted, Qt::CaseInsensitive)))
-                    return problem(Problem::MissingColumn,
-                                   tr("数据库文件 %1 中表 %2 的第 %3 列%4缺失，该表应至少有 %5 列。")
-                                       .arg(name, QLatin1String(t.table))
-                                       .arg(i + 1)
-                                       .arg(wanted.isEmpty() ? QString() : QStringLiteral("（%1）").arg(wanted))
-                                       .arg(t.columns));
+                if (i >= columns.size() ||
+                    (!wanted.isEmpty() && columns.at(i).compare(wanted, Qt::CaseInsensitive)))
+                    return problem(
+                        Problem::MissingColumn,
+                        tr("数据库文件 %1 中表 %2 的第 %3 列%4缺失，该表应至少有 %5 列。")
+                            .arg(name, QLatin1String(t.table))
+                            .arg(i + 1)
+                            .arg(wanted.isEmpty() ? QString() : QStringLiteral("（%1）").arg(wanted))
+                            .arg(t.columns));
             }
         }
     } catch (const DbError& e) {

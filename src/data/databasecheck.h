@@ -5,7 +5,8 @@
 // Looks at the database file before the program starts working on it, so
 // that a file the program cannot use is named with what is wrong with it,
 // instead of failing somewhere later. Changes nothing in the file.
-namespace DatabaseCheck {
+namespace DatabaseCheck
+{
 enum class Problem {
     None,
     Missing,

@@ -5,7 +5,8 @@
 
 // A failure of the database engine or of the data layer: the engine's error
 // number and its description, as the user is shown them.
-class DbError : public std::runtime_error {
+class DbError : public std::runtime_error
+{
 public:
     DbError(int number, const QString& description)
         : std::runtime_error(description.toStdString()), m_number(number), m_description(description)
@@ -20,7 +21,8 @@ private:
 };
 
 // Numbers of the data layer's own failures (the engine's are its result codes).
-namespace DbErrorNumber {
+namespace DbErrorNumber
+{
 constexpr int NoCurrentRow = 3021;   // reading or writing a field with no current row
 constexpr int ReadOnlyRowSet = 3027; // writing to a row set that has no base table
 constexpr int BadField = 3265;       // a field position or name that the row set lacks

@@ -16,7 +16,8 @@ static void initCoreResources()
     Q_INIT_RESOURCE(core);
 }
 
-namespace {
+namespace
+{
 QString resourceText(const QString& name)
 {
     initCoreResources();
@@ -26,12 +27,14 @@ QString resourceText(const QString& name)
     return QString::fromUtf8(f.readAll());
 }
 
-class Handle {
+class Handle
+{
 public:
     explicit Handle(const QString& path)
     {
         const QByteArray name = QFile::encodeName(path);
-        if (sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK)
             fail();
     }
     ~Handle() { sqlite3_close(m_db); }

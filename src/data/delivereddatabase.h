@@ -6,7 +6,8 @@
 // design position of every box of the sheet, one row of sheet settings, and
 // nothing else (optionally a few sample products). Throws DbError; refuses
 // to touch an existing file.
-namespace DeliveredDatabase {
+namespace DeliveredDatabase
+{
 // Sheet settings of the delivered file: margins that fit the sheet on A4.
 constexpr double TopMargin = 1000;
 constexpr double BottomMargin = 1000;

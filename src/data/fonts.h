@@ -5,7 +5,8 @@
 // The Chinese faces the program names (宋体 for the sheet and the grids,
 // 楷体_GB2312 for titles) are Windows fonts. Where they are missing, the
 // AR PL Ming and Kai faces stand in, so the glyphs keep their mainland forms.
-namespace Fonts {
+namespace Fonts
+{
 inline const QString Song = QStringLiteral("宋体");
 inline const QString Kai = QStringLiteral("楷体_GB2312");
 

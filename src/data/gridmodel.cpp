@@ -31,7 +31,8 @@ void GridModel::refresh()
 
 QVariant GridModel::value(int row, int column) const
 {
-    if (!m_rowSet || row < 0 || row >= m_rowSet->recordCount() || column < 0 || column >= m_rowSet->columnCount())
+    if (!m_rowSet || row < 0 || row >= m_rowSet->recordCount() || column < 0 ||
+        column >= m_rowSet->columnCount())
         return QVariant();
     return m_rowSet->row(row).at(column);
 }

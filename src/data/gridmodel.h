@@ -10,7 +10,8 @@
 // shows under its own name. With editing on, a changed cell is written back
 // to its row at once. Bind and refresh throw DbError; a refused cell edit is
 // reported through writeFailed and leaves the stored value.
-class GridModel : public QAbstractTableModel {
+class GridModel : public QAbstractTableModel
+{
     Q_OBJECT
 public:
     explicit GridModel(QObject* parent = nullptr);

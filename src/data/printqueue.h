@@ -8,7 +8,8 @@
 // main window shows its model in a grid; the label entry window appends to
 // it and the sheet reads its first rows, so every window sees the same rows
 // and the count follows at once. Operations throw DbError.
-class PrintQueue : public QObject {
+class PrintQueue : public QObject
+{
     Q_OBJECT
 public:
     static inline const QString SelectSql = QStringLiteral("select *  from back");

@@ -6,7 +6,8 @@
 #include <QRegularExpression>
 #include <QSqlRecord>
 
-namespace {
+namespace
+{
 QString tr(const char* text)
 {
     return QCoreApplication::translate("RowSet", text);
@@ -14,7 +15,8 @@ QString tr(const char* text)
 
 QString quoteName(const QString& name)
 {
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
 }
 } // namespace
 
@@ -181,10 +183,10 @@ void RowSet::update()
             names << quoted(it.key().mid(2).toInt());
             holders << it.key();
         }
-        const QString sql = names.isEmpty()
-                                ? QStringLiteral("insert into %1 default values").arg(table)
-                                : QStringLiteral("insert into %1 (%2) values (%3)")
-                                      .arg(table, names.join(QLatin1Char(',')), holders.join(QLatin1Char(',')));
+        const QString sql =
+            names.isEmpty() ? QStringLiteral("insert into %1 default values").arg(table)
+                            : QStringLiteral("insert into %1 (%2) values (%3)")
+                                  .arg(table, names.join(QLatin1Char(',')), holders.join(QLatin1Char(',')));
         QSqlQuery q = m_connection->exec(sql, params);
         const qint64 id = q.lastInsertId().toLongLong();
         // Read the stored row back, so that column defaults show as stored.
@@ -204,9 +206,9 @@ void RowSet::update()
             sets << quoted(it.key().mid(2).toInt()) + QStringLiteral(" = ") + it.key();
         if (!sets.isEmpty()) {
             params.insert(QStringLiteral(":id"), m_rowIds.at(m_current));
-            m_connection->exec(
-                QStringLiteral("update %1 set %2 where _rowid_ = :id").arg(table, sets.join(QLatin1Char(','))),
-                params);
+            m_connection->exec(QStringLiteral("update %1 set %2 where _rowid_ = :id")
+                                   .arg(table, sets.join(QLatin1Char(','))),
+                               params);
         }
         m_rows[m_current] = m_buffer;
     }

@@ -15,7 +15,8 @@ using Row = QVector<QVariant>;
 // lock. A row set over "select * from <table> ..." can be written: rows are
 // added, changed and deleted in the base table by rowid, so two identical
 // rows are told apart. Every failure throws DbError.
-class RowSet {
+class RowSet
+{
 public:
     // Opens over a connection of its own; see OpenQuery.
     RowSet(std::shared_ptr<Connection> connection, const QString& sql, const QVariantMap& params);

@@ -3,7 +3,8 @@
 #include <limits>
 #include <sqlite3.h>
 
-namespace {
+namespace
+{
 // Characters are Unicode code points: a character outside the basic plane
 // counts once, as the user sees it.
 QString codePoints(const QString& s, qint64 from, qint64 count)

@@ -8,7 +8,8 @@ struct sqlite3;
 // The string functions that the product search uses: left(text, n) and
 // mid$(text, start, length), counting characters (not bytes) from 1. Null in
 // gives Null out.
-namespace SqlFunctions {
+namespace SqlFunctions
+{
 void registerAll(sqlite3* db);
 
 // The same meanings, for callers and tests outside SQL. A null QVariant

@@ -2,7 +2,8 @@
 
 #include <array>
 
-namespace {
+namespace
+{
 struct ColumnDesign {
     double left;
     double width;
@@ -31,7 +32,8 @@ constexpr std::array<std::array<double, Sheet::LinesPerLabel>, Sheet::Rows> rowH
 }};
 } // namespace
 
-namespace Sheet {
+namespace Sheet
+{
 
 int labelOfBox(int box)
 {

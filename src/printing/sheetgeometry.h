@@ -6,7 +6,8 @@
 // seven text boxes each (Label1 … Label112). All lengths are in twips
 // (1/1440 inch). This is the one place that says where a box stands by
 // design and which boxes make up which label.
-namespace Sheet {
+namespace Sheet
+{
 constexpr int Columns = 4;
 constexpr int Rows = 4;
 constexpr int LabelCount = Columns * Rows;
@@ -36,8 +37,8 @@ Rect designBox(int box);
 int labelOfBox(int box);
 int lineOfBox(int box);
 int boxOf(int label, int line);
-int labelColumn(int label); // 0 … 3, A … D, left to right
-int labelRow(int label);    // 1 … 4, top to bottom
-QString boxName(int box);   // "Label50"
+int labelColumn(int label);   // 0 … 3, A … D, left to right
+int labelRow(int label);      // 1 … 4, top to bottom
+QString boxName(int box);     // "Label50"
 QString labelName(int label); // "标签D2"
 } // namespace Sheet

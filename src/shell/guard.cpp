@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <exception>
 
-namespace {
+namespace
+{
 std::function<void(int)>& ending()
 {
     static std::function<void(int)> end;

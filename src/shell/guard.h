@@ -5,7 +5,8 @@
 class QWidget;
 
 // The two ways a handler meets a database failure.
-namespace Guard {
+namespace Guard
+{
 // Runs a handler; an unexpected failure is shown with its number and
 // description and ends the program. Returns false when it failed.
 bool run(QWidget* parent, const std::function<void()>& handler);

@@ -23,7 +23,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 QPushButton* button(const QString& name, const QString& text, QWidget* parent)
 {
     auto* b = new QPushButton(text, parent);
@@ -52,7 +53,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     about->setObjectName(QStringLiteral("mnuHelpAbout"));
     connect(zl, &QAction::triggered, this, [] { Windows::instance().show(WindowNames::Products); });
     connect(dy, &QAction::triggered, this, [] { Windows::instance().show(WindowNames::PrintSettings); });
-    connect(about, &QAction::triggered, this, [this] { Windows::instance().showModal(WindowNames::About, this); });
+    connect(about, &QAction::triggered, this,
+            [this] { Windows::instance().showModal(WindowNames::About, this); });
 
     auto* toolbar = addToolBar(QStringLiteral("Toolbar1"));
     toolbar->setObjectName(QStringLiteral("Toolbar1"));

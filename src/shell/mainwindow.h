@@ -8,7 +8,8 @@ class QTimer;
 
 // frmMain: the print queue in a grid with its count, and the way into every
 // other window. It stays for the whole run; "新 单" unloads and loads it.
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow
+{
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);

@@ -2,7 +2,8 @@
 
 #include <QMessageBox>
 
-namespace {
+namespace
+{
 struct TestState {
     bool on = false;
     MessageBox::Answer next = MessageBox::Answer::No;
@@ -27,7 +28,8 @@ void MessageBox::show(QWidget* parent, const QString& title, const QString& text
         test().shown << Shown{title, text};
         return;
     }
-    QMessageBox box(critical ? QMessageBox::Critical : QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+    QMessageBox box(critical ? QMessageBox::Critical : QMessageBox::NoIcon, title, text, QMessageBox::Ok,
+                    parent);
     box.exec();
 }
 

@@ -10,7 +10,8 @@ class QWidget;
 // entry warnings carry "提示". Tests switch on the test mode: nothing is
 // shown, each message is recorded, and questions take the answer set
 // beforehand.
-class MessageBox {
+class MessageBox
+{
 public:
     static inline const QString AppTitle = QStringLiteral("Tagmill");
     static inline const QString QuestionTitle = QStringLiteral("Orvane");

@@ -13,7 +13,8 @@
 // other by name ("frmMain", "Form3", "hwxx", "Form1", "frmAbout") through
 // here, so no window includes another window's header. The print queue
 // lives here too, for every window to share.
-class Windows : public QObject {
+class Windows : public QObject
+{
     Q_OBJECT
 public:
     static Windows& instance();
@@ -54,7 +55,8 @@ private:
     bool m_reloadingMain = false;
 };
 
-namespace WindowNames {
+namespace WindowNames
+{
 inline const QString Main = QStringLiteral("frmMain");
 inline const QString Setup = QStringLiteral("Form2");
 inline const QString LabelEntry = QStringLiteral("Form3");

@@ -7,7 +7,8 @@
 
 // Killing the program while it saves sixteen copies leaves all of them or
 // none, and a sound database file.
-class TestCrashSafety : public QObject {
+class TestCrashSafety : public QObject
+{
     Q_OBJECT
 private slots:
     void killedMidSaveLeavesWholeBatches();

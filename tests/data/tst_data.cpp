@@ -8,7 +8,8 @@
 #include <QFileInfo>
 #include <QtTest>
 
-class TestData : public QObject {
+class TestData : public QObject
+{
     Q_OBJECT
 private slots:
     void readsByPositionAndName();
@@ -174,7 +175,8 @@ void TestData::gridEditWritesBackAndRefusalKeepsValue()
     QCOMPARE(db.scalar(QStringLiteral("select 上端 from bqsz where 字段='Label1'")).toDouble(), 100.0);
 
     QSignalSpy failed(&model, &GridModel::writeFailed);
-    db.exec(QStringLiteral("create trigger refuse before update on bqsz begin select raise(abort, 'no'); end"));
+    db.exec(
+        QStringLiteral("create trigger refuse before update on bqsz begin select raise(abort, 'no'); end"));
     QVERIFY(!model.setData(model.index(0, 1), 200));
     QCOMPARE(failed.count(), 1);
     QCOMPARE(model.data(model.index(0, 1)).toString(), QStringLiteral("100"));

@@ -9,7 +9,8 @@
 
 using DatabaseCheck::Problem;
 
-namespace {
+namespace
+{
 QByteArray digest(const QString& path)
 {
     QFile f(path);
@@ -24,7 +25,8 @@ QString jetFixture(const char* name)
 }
 } // namespace
 
-class TestDatabaseCheck : public QObject {
+class TestDatabaseCheck : public QObject
+{
     Q_OBJECT
 private slots:
     void deliveredFileIsFine();

@@ -9,7 +9,8 @@
 #include <QTableView>
 #include <QtTest>
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public QObject
+{
     Q_OBJECT
 private slots:
     void init();
@@ -52,8 +53,9 @@ MainWindow* TestMainWindow::openMain()
 void TestMainWindow::queueRows(int n)
 {
     for (int i = 1; i <= n; ++i)
-        m_db->exec(QStringLiteral("insert into back values ('当归%1','甘肃','片','1kg','A1','张','2026',NULL,%1)")
-                       .arg(i));
+        m_db->exec(
+            QStringLiteral("insert into back values ('当归%1','甘肃','片','1kg','A1','张','2026',NULL,%1)")
+                .arg(i));
 }
 
 QString TestMainWindow::count() const
@@ -122,7 +124,8 @@ void TestMainWindow::newSheetEmptiesQueueAndClosesChildren()
 void TestMainWindow::newSheetReportsAFailedClear()
 {
     queueRows(2);
-    m_db->exec(QStringLiteral("create trigger keep before delete on back begin select raise(abort, 'kept'); end"));
+    m_db->exec(
+        QStringLiteral("create trigger keep before delete on back begin select raise(abort, 'kept'); end"));
     MainWindow* w = openMain();
     QVERIFY(!w->a());
     QVERIFY2(m_messages->lastText().contains(QStringLiteral("kept")), qPrintable(m_messages->lastText()));

@@ -8,7 +8,8 @@
 // A fresh copy of the delivered database in a temporary folder, made by the
 // same code as the program's own, and made the program's database for as
 // long as it lives.
-class TestDatabase {
+class TestDatabase
+{
 public:
     explicit TestDatabase(bool withSampleProducts = false);
     ~TestDatabase();
@@ -27,7 +28,8 @@ private:
 
 // Puts the message boxes into test mode and the program's ending into a
 // flag, for as long as it lives.
-class MessageRecorder {
+class MessageRecorder
+{
 public:
     MessageRecorder();
     ~MessageRecorder();

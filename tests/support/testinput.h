@@ -6,7 +6,8 @@ class QWidget;
 
 // Typing for tests. QTest::keyClicks cannot type Chinese text: these send
 // each character as a key event carrying its text, as an input method does.
-namespace TestInput {
+namespace TestInput
+{
 void type(QWidget* w, const QString& text);
 void pressEnter(QWidget* w);
 } // namespace TestInput

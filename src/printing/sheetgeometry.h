@@ -20,6 +20,8 @@ constexpr double PageFooterHeight = 360;
 constexpr double BandsHeight = PageHeaderHeight + DetailHeight + PageFooterHeight; // 14205
 constexpr double PrintWidth = 10545;
 constexpr double DesignMargin = 1440;
+// The boxes' size when the sheet settings give none: 五号, the usual body size.
+constexpr double DesignFontSize = 10.5;
 constexpr double TwipsPerInch = 1440;
 constexpr double TwipsPerPoint = 20;
 

@@ -1,4 +1,5 @@
 #include "entry/labelentrywindow.h"
+#include "printing/printsettingswindow.h"
 #include "shell/aboutdialog.h"
 #include "shell/mainwindow.h"
 #include "shell/setupwindow.h"
@@ -12,6 +13,7 @@ void registerProgramWindows()
     w.registerWindow(WindowNames::LabelEntry, [] { return new LabelEntryWindow; });
     w.registerWindow(WindowNames::Setup, [] { return new SetupWindow; });
     w.registerWindow(WindowNames::About, [] { return new AboutDialog; });
+    w.registerWindow(WindowNames::PrintSettings, []() -> QWidget* { return PrintSettingsWindow::open(); });
 }
 
 void startProgram()

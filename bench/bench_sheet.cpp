@@ -1,0 +1,124 @@
+// Laying out and painting one sheet of sixteen labels, in process and as a
+// whole tagmill-sheet-pdf run.
+#include "data/connection.h"
+#include "data/delivereddatabase.h"
+#include "data/fonts.h"
+#include "data/printqueue.h"
+#include "data/rowset.h"
+#include "printing/sheetlayout.h"
+#include "printing/sheetpdf.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+// A delivered database with a full sheet of Chinese labels in the queue.
+class SheetDatabase
+{
+public:
+    SheetDatabase()
+    {
+        m_path = m_dir.filePath(QStringLiteral("qtv.mdb"));
+        DeliveredDatabase::create(m_path, true);
+        Database::setFile(m_path);
+        const QStringList herbs{QStringLiteral("当归"),   QStringLiteral("甘草"),   QStringLiteral("黄芪"),
+                                QStringLiteral("黄芪片"), QStringLiteral("三七"),   QStringLiteral("党参"),
+                                QStringLiteral("茯苓"),   QStringLiteral("白术"),   QStringLiteral("川芎"),
+                                QStringLiteral("白芍"),   QStringLiteral("枸杞子"), QStringLiteral("金银花"),
+                                QStringLiteral("板蓝根"), QStringLiteral("丹参"),   QStringLiteral("麦冬"),
+                                QStringLiteral("山药")};
+        QVector<Row> rows;
+        for (int k = 1; k <= herbs.size(); ++k)
+            rows << Row{herbs.at(k - 1),
+                        QStringLiteral("甘肃"),
+                        QStringLiteral("片"),
+                        QStringLiteral("%1kg").arg(k),
+                        QStringLiteral("2026%1").arg(k, 4, 10, QLatin1Char('0')),
+                        QStringLiteral("张明"),
+                        QStringLiteral("2026-03-01"),
+                        QVariant(),
+                        k};
+        m_queue.load();
+        m_queue.append(rows);
+    }
+    ~SheetDatabase() { Database::setFile(QString()); }
+
+    QString path() const { return m_path; }
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+    QVector<Row> queueRows() const { return m_queue.firstRows(Sheet::LabelCount); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    PrintQueue m_queue;
+};
+
+void BM_ReportStart(benchmark::State& state)
+{
+    SheetDatabase db;
+    const QVector<Row> rows = db.queueRows();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ActiveReport_ReportStart(rows));
+}
+BENCHMARK(BM_ReportStart)->Unit(benchmark::kMillisecond);
+
+void BM_PaintPdf(benchmark::State& state)
+{
+    SheetDatabase db;
+    const SheetLayout layout = ActiveReport_ReportStart(db.queueRows());
+    for (auto _ : state) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        benchmark::DoNotOptimize(writeSheetPdf(layout, out));
+    }
+}
+BENCHMARK(BM_PaintPdf)->Unit(benchmark::kMillisecond);
+
+// What one print does in the program, from the queue to a written file.
+void BM_QueueToPdfFile(benchmark::State& state)
+{
+    SheetDatabase db;
+    for (auto _ : state) {
+        PrintQueue queue;
+        queue.load();
+        QFile out(db.file(QStringLiteral("sheet.pdf")));
+        out.open(QIODevice::WriteOnly);
+        benchmark::DoNotOptimize(
+            writeSheetPdf(ActiveReport_ReportStart(queue.firstRows(Sheet::LabelCount)), out));
+    }
+}
+BENCHMARK(BM_QueueToPdfFile)->Unit(benchmark::kMillisecond);
+
+// The whole tool, from process start to the written PDF.
+void BM_SheetPdfTool(benchmark::State& state)
+{
+    SheetDatabase db;
+    const QStringList args{db.path(), db.file(QStringLiteral("tool.pdf"))};
+    for (auto _ : state) {
+        QProcess tool;
+        tool.start(QStringLiteral(TAGMILL_SHEET_PDF), args);
+        if (!tool.waitForFinished() || tool.exitCode() != 0) {
+            state.SkipWithError("tagmill-sheet-pdf failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_SheetPdfTool)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    Fonts::installSubstitutions();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "data/rowset.h"
+#include "printing/sheetgeometry.h"
+
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <array>
+
+// One box as it is printed: its rectangle in twips (left from the left page
+// margin, top from the top of the detail band), its font size in points and
+// its text.
+struct SheetBox {
+    Sheet::Rect rect;
+    double fontSize;
+    QString text;
+};
+
+// The sheet as one print lays it out: the four page margins in twips and the
+// 112 boxes, index 0 being Label1.
+struct SheetLayout {
+    double topMargin;
+    double bottomMargin;
+    double leftMargin;
+    double rightMargin;
+    std::array<SheetBox, Sheet::BoxCount> boxes;
+
+    // The sheet as designed: every box empty at its design place.
+    static SheetLayout design();
+
+    const SheetBox& box(int number) const { return boxes.at(number - 1); }
+    // A box's rectangle on the paper, in twips from the paper's top left.
+    QRectF pageRect(int number) const;
+    // Names of the labels ("标签D4") that have text in a box reaching beyond
+    // `printable` (twips from the paper's top left): those would be cut.
+    QStringList labelsOutside(const QRectF& printable) const;
+};
+
+// The report's start step: reads the sheet settings (bbsz) and the 112 box
+// positions (bqsz) anew and puts the first sixteen queue rows into the
+// labels, column i-1 of row k on line i of label k. Each setting stands
+// alone: a missing row, a Null or a value that is not a number leaves just
+// that setting at its design value. Nothing here fails.
+SheetLayout ActiveReport_ReportStart(const QVector<Row>& queueRows);

@@ -1,0 +1,23 @@
+#include "printing/sheetpdf.h"
+
+#include "printing/sheetpainter.h"
+
+#include <QMarginsF>
+#include <QPainter>
+#include <QPdfWriter>
+
+SheetPdfResult writeSheetPdf(const SheetLayout& layout, QIODevice& out, const QPageSize& paper)
+{
+    QPdfWriter pdf(&out);
+    pdf.setTitle(QStringLiteral("合格证"));
+    pdf.setCreator(QStringLiteral("Tagmill"));
+    pdf.setPageSize(paper);
+    // The sheet's margins are its own (see SheetPage).
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter;
+    if (!painter.begin(&pdf))
+        return {false, {}};
+    const QStringList outside = paintSheet(painter, SheetPage::of(pdf), layout);
+    const bool ended = painter.end();
+    return {ended, outside};
+}

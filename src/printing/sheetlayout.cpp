@@ -75,21 +75,6 @@ QRectF SheetLayout::pageRect(int number) const
     return {leftMargin + r.left, topMargin + Sheet::PageHeaderHeight + r.top, r.width, r.height};
 }
 
-QStringList SheetLayout::labelsOutside(const QRectF& printable) const
-{
-    QStringList names;
-    for (int label = 1; label <= Sheet::LabelCount; ++label) {
-        for (int line = 1; line <= Sheet::LinesPerLabel; ++line) {
-            const int number = Sheet::boxOf(label, line);
-            if (!box(number).text.isEmpty() && !printable.contains(pageRect(number))) {
-                names << Sheet::labelName(label);
-                break;
-            }
-        }
-    }
-    return names;
-}
-
 SheetLayout ActiveReport_ReportStart(const QVector<Row>& queueRows)
 {
     SheetLayout layout = SheetLayout::design();

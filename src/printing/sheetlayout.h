@@ -5,7 +5,6 @@
 
 #include <QRectF>
 #include <QString>
-#include <QStringList>
 #include <QVector>
 #include <array>
 
@@ -33,9 +32,6 @@ struct SheetLayout {
     const SheetBox& box(int number) const { return boxes.at(number - 1); }
     // A box's rectangle on the paper, in twips from the paper's top left.
     QRectF pageRect(int number) const;
-    // Names of the labels ("标签D4") that have text in a box reaching beyond
-    // `printable` (twips from the paper's top left): those would be cut.
-    QStringList labelsOutside(const QRectF& printable) const;
 };
 
 // The report's start step: reads the sheet settings (bbsz) and the 112 box

@@ -7,6 +7,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <algorithm>
+#include <optional>
 
 SheetPage SheetPage::of(const QPagedPaintDevice& device)
 {
@@ -28,7 +29,8 @@ QStringList paintSheet(QPainter& painter, const SheetPage& page, const SheetLayo
     painter.save();
     painter.setPen(Qt::black);
     double fontSize = -1;
-    double lineHeight = 0;
+    std::optional<QFontMetricsF> metrics;
+    QStringList outside;
     for (int n = 1; n <= Sheet::BoxCount; ++n) {
         const SheetBox& box = layout.box(n);
         if (box.text.isEmpty())
@@ -36,15 +38,22 @@ QStringList paintSheet(QPainter& painter, const SheetPage& page, const SheetLayo
         if (box.fontSize != fontSize) {
             fontSize = box.fontSize;
             painter.setFont(Fonts::song(fontSize));
-            lineHeight = QFontMetricsF(painter.font(), painter.device()).height();
+            metrics.emplace(painter.font(), painter.device());
         }
         const QRectF twips = layout.pageRect(n).translated(-page.originTwips);
         // Cut at the right edge only: a size larger than the box's height
         // still shows its whole line.
         const QRectF area(twips.left() * xScale, twips.top() * yScale, twips.width() * xScale,
-                          std::max(twips.height() * yScale, lineHeight));
+                          std::max(twips.height() * yScale, metrics->height()));
         painter.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, box.text);
+
+        const QRectF inked(twips.topLeft(),
+                           QSizeF(std::min(metrics->horizontalAdvance(box.text), area.width()) / xScale,
+                                  metrics->height() / yScale));
+        const QString label = Sheet::labelName(Sheet::labelOfBox(n));
+        if (!page.printableTwips.contains(inked) && !outside.contains(label))
+            outside << label;
     }
     painter.restore();
-    return layout.labelsOutside(page.printableTwips);
+    return outside;
 }

@@ -25,6 +25,6 @@ struct SheetPage {
 // Draws each box's text on one line in 宋体 at the box's font size, its top
 // left at the box's top left; a text longer than its box is cut at the box's
 // right edge, so that it never runs into the next label. Returns the labels
-// ("标签D4") with text that reaches beyond the printable part of the paper,
-// which the paper cuts.
+// ("标签D4") whose text reaches beyond the printable part of the paper: the
+// paper cuts them.
 QStringList paintSheet(QPainter& painter, const SheetPage& page, const SheetLayout& layout);

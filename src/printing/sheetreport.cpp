@@ -1,0 +1,90 @@
+#include "printing/sheetreport.h"
+
+#include "printing/sheetpainter.h"
+#include "shell/windows.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QScreen>
+#include <QToolBar>
+
+namespace {
+// Fine enough that the preview, the paper and a PDF show the same sheet.
+constexpr int PrinterResolution = 1200;
+} // namespace
+
+SheetReport::SheetReport(QWidget* parent) : QPrintPreviewDialog(parent), m_layout(SheetLayout::design())
+{
+    setObjectName(WindowNames::Report);
+    // The sheet brings its own margins and places every box itself.
+    printer()->setFullPage(true);
+    printer()->setResolution(PrinterResolution);
+    printer()->setDocName(QStringLiteral("合格证"));
+
+    m_fitWarning = new QLabel(this);
+    m_fitWarning->setObjectName(QStringLiteral("fitWarning"));
+    m_fitWarning->setWordWrap(true);
+    m_fitWarning->setStyleSheet(QStringLiteral("color: #b00000; padding: 4px;"));
+    m_fitWarning->hide();
+    if (auto* box = qobject_cast<QBoxLayout*>(QWidget::layout()))
+        box->insertWidget(1, m_fitWarning);
+
+    connect(this, &QPrintPreviewDialog::paintRequested, this, &SheetReport::paint);
+    // The report is made at the first print, and its first show paints it.
+    ActiveReport_ReportStart();
+}
+
+void SheetReport::print()
+{
+    Windows& windows = Windows::instance();
+    if (auto* report = qobject_cast<SheetReport*>(windows.find(WindowNames::Report))) {
+        report->ActiveReport_ReportStart();
+        if (auto* preview = report->findChild<QPrintPreviewWidget*>())
+            preview->updatePreview();
+    }
+    // Closing the preview keeps the report for the next print.
+    if (QWidget* shown = windows.show(WindowNames::Report))
+        shown->setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+void SheetReport::Creport(QPrintPreviewDialog& report)
+{
+    // The print tool is the last on the preview's toolbar.
+    auto* toolbar = report.findChild<QToolBar*>();
+    if (!toolbar || toolbar->actions().isEmpty())
+        return;
+    QAction* printTool = toolbar->actions().constLast();
+    if (!printTool->isSeparator())
+        printTool->setText(QStringLiteral("打印"));
+}
+
+void SheetReport::ActiveReport_ReportStart()
+{
+    Creport(*this);
+    m_layout = ::ActiveReport_ReportStart(Windows::instance().queue()->firstRows(Sheet::LabelCount));
+}
+
+QSize SheetReport::sizeHint() const
+{
+    // A whole page at a readable size, where the screen allows.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    return QSize(900, 1000).boundedTo(screen.size() * 0.9);
+}
+
+void SheetReport::paint(QPrinter* printer)
+{
+    QPainter painter(printer);
+    const QStringList outside = paintSheet(painter, SheetPage::of(*printer), m_layout);
+    // A label the paper cuts is never dropped silently.
+    m_fitWarning->setText(
+        outside.isEmpty()
+            ? QString()
+            : QStringLiteral("以下标签超出纸张，打印不全：%1。请在“打印设置”中调整边距或标签位置。")
+                  .arg(outside.join(QStringLiteral("、"))));
+    m_fitWarning->setVisible(!outside.isEmpty());
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "printing/sheetlayout.h"
+
+#include <QPrintPreviewDialog>
+
+class QLabel;
+class QPrinter;
+
+// The label sheet report (ActiveReport1): a print preview of the one page of
+// sixteen labels, from which the user prints. One instance serves the whole
+// run; each print lays the sheet out anew from the database and the queue.
+class SheetReport : public QPrintPreviewDialog
+{
+    Q_OBJECT
+public:
+    explicit SheetReport(QWidget* parent = nullptr);
+
+    // "打 印": lays the sheet out anew and shows the preview.
+    static void print();
+
+    // Captions the preview's print tool "打印".
+    void Creport(QPrintPreviewDialog& report);
+    // The report's start: captions the print tool, then reads the sheet
+    // settings, the box positions and the first sixteen queue rows.
+    void ActiveReport_ReportStart();
+
+    const SheetLayout& sheetLayout() const { return m_layout; }
+    QSize sizeHint() const override;
+
+private:
+    void paint(QPrinter* printer);
+
+    SheetLayout m_layout;
+    QLabel* m_fitWarning;
+};

@@ -1,0 +1,409 @@
+#include "data/fonts.h"
+#include "printing/sheetlayout.h"
+#include "printing/sheetpainter.h"
+#include "printing/sheetreport.h"
+#include "shell/windows.h"
+#include "support/testdatabase.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QToolBar>
+#include <QtTest>
+
+namespace {
+// Line i of label k reads "标签k第i行", so every text on the sheet is unique.
+QString textOf(int label, int line)
+{
+    return QStringLiteral("标签%1第%2行").arg(label).arg(line);
+}
+
+// Queue rows as the print queue holds them: seven lines, a spare column and
+// the running number. The row that fills `nullBox` holds Null there.
+QVector<Row> queueRows(int count, int nullBox = 0)
+{
+    QVector<Row> rows;
+    for (int k = 1; k <= count; ++k) {
+        Row row;
+        for (int i = 1; i <= Sheet::LinesPerLabel; ++i)
+            row << (Sheet::boxOf(k, i) == nullBox ? QVariant() : QVariant(textOf(k, i)));
+        row << QVariant() << k;
+        rows << row;
+    }
+    return rows;
+}
+
+void insertQueue(const TestDatabase& db, int count)
+{
+    for (const Row& row : queueRows(count))
+        db.exec(QStringLiteral("insert into back values (?, ?, ?, ?, ?, ?, ?, ?, ?)"), QVariantList(row));
+}
+
+using Margins = QList<double>; // top, bottom, left, right
+const Margins DeliveredMargins{1000, 1000, 680, 680};
+
+Margins marginsOf(const SheetLayout& layout)
+{
+    return {layout.topMargin, layout.bottomMargin, layout.leftMargin, layout.rightMargin};
+}
+
+// Every word pdftotext finds, with the top left corner of its box in points.
+QHash<QString, QPointF> pdfWords(const QString& pdf)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished() || pdftotext.exitCode() != 0)
+        return {};
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re"));
+    QHash<QString, QPointF> words;
+    auto it = word.globalMatch(QString::fromUtf8(pdftotext.readAllStandardOutput()));
+    while (it.hasNext()) {
+        const auto m = it.next();
+        words.insert(m.captured(3), QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()));
+    }
+    return words;
+}
+
+QStringList labelsOutsideA4(const SheetLayout& layout)
+{
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&out);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&pdf);
+    return paintSheet(painter, SheetPage::of(pdf), layout);
+}
+} // namespace
+
+class TestSheet : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void layout_data();
+    void layout();
+    void sameLayoutTwice();
+    void longTextIsCutAtTheBoxEdge();
+    void labelsThePaperCuts_data();
+    void labelsThePaperCuts();
+    void pdfPlacesEveryBox();
+    void pdfToolRefusesABadDatabase_data();
+    void pdfToolRefusesABadDatabase();
+    void previewFromTheMainWindow();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<MessageRecorder> m_messages;
+};
+
+void TestSheet::initTestCase()
+{
+    Fonts::installSubstitutions();
+}
+
+void TestSheet::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    m_messages = std::make_unique<MessageRecorder>();
+    registerProgramWindows();
+}
+
+void TestSheet::cleanup()
+{
+    Windows::instance().reset();
+    m_messages.reset();
+    m_db.reset();
+}
+
+void TestSheet::layout_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("nullBox");
+    QTest::addColumn<QStringList>("setup");
+    // `box` stands at (left, top); every other box at its design place
+    // moved by `shift`.
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<QPointF>("shift");
+    QTest::addColumn<double>("fontSize");
+    QTest::addColumn<Margins>("margins");
+    QTest::addColumn<int>("filledLabels");
+
+    const QPointF none;
+    const QStringList noSetup;
+    QTest::newRow("three rows fill A1 to C1")
+        << 3 << 0 << noSetup << 1 << QPointF(567, 142) << none << 10.5 << DeliveredMargins << 3;
+    QTest::newRow("sixteen rows fill up to D4")
+        << 16 << 0 << noSetup << 112 << QPointF(7795, 13039) << none << 10.5 << DeliveredMargins << 16;
+    QTest::newRow("a seventeenth row never appears")
+        << 17 << 0 << noSetup << 106 << QPointF(7795, 9921) << none << 10.5 << DeliveredMargins << 16;
+    QTest::newRow("a Null column leaves one box empty")
+        << 2 << 10 << noSetup << 10 << QPointF(2835, 992) << none << 10.5 << DeliveredMargins << 2;
+    QTest::newRow("a box without its row keeps its design place")
+        << 0 << 0
+        << QStringList{QStringLiteral("update bqsz set 上端 = 上端 + 7, 左端 = 左端 + 11"),
+                       QStringLiteral("delete from bqsz where 字段 = 'Label50'")}
+        << 50 << QPointF(7795, 3260) << QPointF(11, 7) << 10.5 << DeliveredMargins << 0;
+    QTest::newRow("one moved box moves alone")
+        << 0 << 0
+        << QStringList{QStringLiteral("update bqsz set 上端 = 4000, 左端 = 8000 where 字段 = 'Label50'")}
+        << 50 << QPointF(8000, 4000) << none << 10.5 << DeliveredMargins << 0;
+    QTest::newRow("Label33 is read like every box")
+        << 0 << 0
+        << QStringList{QStringLiteral("update bqsz set 上端 = 4444, 左端 = 1111 where 字段 = 'Label33'")}
+        << 33 << QPointF(1111, 4444) << none << 10.5 << DeliveredMargins << 0;
+    QTest::newRow("Label89 is read like every box")
+        << 0 << 0
+        << QStringList{QStringLiteral("update bqsz set 上端 = 9999, 左端 = 2222 where 字段 = 'Label89'")}
+        << 89 << QPointF(2222, 9999) << none << 10.5 << DeliveredMargins << 0;
+    QTest::newRow("a Null coordinate keeps that coordinate")
+        << 0 << 0
+        << QStringList{QStringLiteral("update bqsz set 上端 = 3333, 左端 = NULL where 字段 = 'Label50'")}
+        << 50 << QPointF(7795, 3333) << none << 10.5 << DeliveredMargins << 0;
+    QTest::newRow("no box table: every box at its design place")
+        << 1 << 0 << QStringList{QStringLiteral("drop table bqsz")} << 1 << QPointF(567, 142) << none << 10.5
+        << DeliveredMargins << 1;
+    QTest::newRow("font size 12 for every box")
+        << 0 << 0 << QStringList{QStringLiteral("update bbsz set 字号 = 12")} << 1 << QPointF(567, 142)
+        << none << 12.0 << DeliveredMargins << 0;
+    QTest::newRow("a fractional font size stays unrounded")
+        << 0 << 0 << QStringList{QStringLiteral("update bbsz set 字号 = 9.75")} << 1 << QPointF(567, 142)
+        << none << 9.75 << DeliveredMargins << 0;
+    QTest::newRow("a Null font size keeps the design size")
+        << 0 << 0 << QStringList{QStringLiteral("update bbsz set 字号 = NULL")} << 1 << QPointF(567, 142)
+        << none << 10.5 << DeliveredMargins << 0;
+    QTest::newRow("a font size of nothing keeps the design size")
+        << 0 << 0 << QStringList{QStringLiteral("update bbsz set 字号 = 0")} << 1 << QPointF(567, 142) << none
+        << 10.5 << DeliveredMargins << 0;
+    QTest::newRow("margins in the order of their column names")
+        << 0 << 0
+        << QStringList{QStringLiteral(
+               "update bbsz set 上边距 = 1, 下边距 = 2, 左边距 = 3, 右边距 = 4, 字号 = 11")}
+        << 1 << QPointF(567, 142) << none << 11.0 << Margins{1, 2, 3, 4} << 0;
+    QTest::newRow("a Null margin keeps 1440")
+        << 0 << 0 << QStringList{QStringLiteral("update bbsz set 上边距 = NULL")} << 1 << QPointF(567, 142)
+        << none << 10.5 << Margins{1440, 1000, 680, 680} << 0;
+    QTest::newRow("a margin that is no number keeps 1440")
+        << 0 << 0 << QStringList{QStringLiteral("update bbsz set 左边距 = '宽', 右边距 = 'inf'")} << 1
+        << QPointF(567, 142) << none << 10.5 << Margins{1000, 1000, 1440, 1440} << 0;
+    QTest::newRow("no sheet settings: design margins and size")
+        << 0 << 0 << QStringList{QStringLiteral("delete from bbsz")} << 1 << QPointF(567, 142) << none << 10.5
+        << Margins{1440, 1440, 1440, 1440} << 0;
+}
+
+void TestSheet::layout()
+{
+    QFETCH(int, rows);
+    QFETCH(int, nullBox);
+    QFETCH(QStringList, setup);
+    QFETCH(int, box);
+    QFETCH(QPointF, at);
+    QFETCH(QPointF, shift);
+    QFETCH(double, fontSize);
+    QFETCH(Margins, margins);
+    QFETCH(int, filledLabels);
+
+    for (const QString& sql : setup)
+        m_db->exec(sql);
+    const SheetLayout layout = ActiveReport_ReportStart(queueRows(rows, nullBox));
+
+    QCOMPARE(marginsOf(layout), margins);
+    for (int n = 1; n <= Sheet::BoxCount; ++n) {
+        const SheetBox& b = layout.box(n);
+        const Sheet::Rect design = Sheet::designBox(n);
+        const QPointF expected = n == box ? at : QPointF(design.left, design.top) + shift;
+        QCOMPARE(QPointF(b.rect.left, b.rect.top), expected);
+        QCOMPARE(b.rect.width, design.width);
+        QCOMPARE(b.rect.height, design.height);
+        QCOMPARE(b.fontSize, fontSize);
+        const int label = Sheet::labelOfBox(n);
+        const QString text =
+            label <= filledLabels && n != nullBox ? textOf(label, Sheet::lineOfBox(n)) : QString();
+        QCOMPARE(b.text, text);
+    }
+}
+
+void TestSheet::sameLayoutTwice()
+{
+    insertQueue(*m_db, 5);
+    m_db->exec(QStringLiteral("update bqsz set 上端 = 500 where 字段 = 'Label3'"));
+    PrintQueue* queue = Windows::instance().queue();
+    queue->load();
+    const SheetLayout first = ActiveReport_ReportStart(queue->firstRows(Sheet::LabelCount));
+    const SheetLayout second = ActiveReport_ReportStart(queue->firstRows(Sheet::LabelCount));
+    QCOMPARE(marginsOf(second), marginsOf(first));
+    for (int n = 1; n <= Sheet::BoxCount; ++n) {
+        QCOMPARE(second.box(n).text, first.box(n).text);
+        QCOMPARE(second.box(n).rect.top, first.box(n).rect.top);
+        QCOMPARE(second.box(n).rect.left, first.box(n).rect.left);
+    }
+    QCOMPARE(first.box(3).rect.top, 500.0);
+    QCOMPARE(first.box(35).text, textOf(5, 7));
+}
+
+void TestSheet::longTextIsCutAtTheBoxEdge()
+{
+    SheetLayout layout = SheetLayout::design();
+    layout.boxes[0].text = QStringLiteral("当归当归当归当归当归当归当归当归当归当归当归当归");
+    constexpr double dpi = 144;
+    QImage image(int(12240 * dpi / 1440), int(4000 * dpi / 1440), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const QStringList outside =
+        paintSheet(painter, {dpi, dpi, QPointF(), QRectF(0, 0, 12240, 15840)}, layout);
+    painter.end();
+    QVERIFY(outside.isEmpty());
+
+    const auto px = [&](double twips) { return int(twips * dpi / 1440); };
+    const Sheet::Rect box = Sheet::designBox(1);
+    const int top = px(layout.topMargin + Sheet::PageHeaderHeight + box.top);
+    const int bottom = px(layout.topMargin + Sheet::PageHeaderHeight + box.top + box.height);
+    const int edge = px(layout.leftMargin + box.left + box.width);
+    const auto inked = [&](int fromX, int toX) {
+        for (int y = top; y < bottom; ++y)
+            for (int x = fromX; x < toX; ++x)
+                if (image.pixelColor(x, y) != Qt::white)
+                    return true;
+        return false;
+    };
+    QVERIFY(inked(px(layout.leftMargin + box.left), edge));
+    QVERIFY(!inked(edge + 1, px(layout.leftMargin + Sheet::designBox(8).left + 100)));
+}
+
+void TestSheet::labelsThePaperCuts_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QStringList>("outside");
+
+    const QStringList columnD{QStringLiteral("标签D1"), QStringLiteral("标签D2"), QStringLiteral("标签D3"),
+                              QStringLiteral("标签D4")};
+    QTest::newRow("the delivered sheet fits on A4") << 16 << QStringList() << QStringList();
+    QTest::newRow("a wide left margin pushes column D off")
+        << 16 << QStringList{QStringLiteral("update bbsz set 左边距 = 3500")} << columnD;
+    QTest::newRow("empty labels off the paper lose nothing")
+        << 3 << QStringList{QStringLiteral("update bbsz set 左边距 = 3500")} << QStringList();
+    QTest::newRow("one box moved below the paper")
+        << 16 << QStringList{QStringLiteral("update bqsz set 上端 = 16000 where 字段 = 'Label110'")}
+        << QStringList{QStringLiteral("标签D4")};
+    QTest::newRow("a negative top margin lifts row 1 off")
+        << 8 << QStringList{QStringLiteral("update bbsz set 上边距 = -500")}
+        << QStringList{QStringLiteral("标签A1"), QStringLiteral("标签B1"), QStringLiteral("标签C1"),
+                       QStringLiteral("标签D1")};
+}
+
+void TestSheet::labelsThePaperCuts()
+{
+    QFETCH(int, rows);
+    QFETCH(QStringList, setup);
+    QFETCH(QStringList, outside);
+    for (const QString& sql : setup)
+        m_db->exec(sql);
+    QCOMPARE(labelsOutsideA4(ActiveReport_ReportStart(queueRows(rows))), outside);
+}
+
+void TestSheet::pdfPlacesEveryBox()
+{
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
+             "pdftotext (poppler-utils)");
+    insertQueue(*m_db, 16);
+    m_db->exec(QStringLiteral("update bbsz set 上边距 = 1210, 左边距 = 905"));
+    m_db->exec(QStringLiteral("update bqsz set 上端 = 7011, 左端 = 3007 where 字段 = 'Label53'"));
+    const QString pdf = m_db->folder() + QStringLiteral("/sheet.pdf");
+
+    QProcess tool;
+    tool.start(QStringLiteral(TAGMILL_SHEET_PDF), {m_db->path(), pdf});
+    QVERIFY(tool.waitForFinished());
+    QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+
+    const QHash<QString, QPointF> words = pdfWords(pdf);
+    for (int n = 1; n <= Sheet::BoxCount; ++n)
+        QVERIFY2(words.contains(textOf(Sheet::labelOfBox(n), Sheet::lineOfBox(n))),
+                 qPrintable(Sheet::boxName(n)));
+
+    const auto expectAt = [&](int box, double left, double top) {
+        const QPointF at = words.value(textOf(Sheet::labelOfBox(box), Sheet::lineOfBox(box)));
+        const QPointF expected((905 + left) / 20, (1210 + Sheet::PageHeaderHeight + top) / 20);
+        QVERIFY2(qAbs(at.x() - expected.x()) < 0.5 && qAbs(at.y() - expected.y()) < 0.5,
+                 qPrintable(QStringLiteral("%1 at %2, %3 pt, not %4, %5")
+                                .arg(Sheet::boxName(box))
+                                .arg(at.x())
+                                .arg(at.y())
+                                .arg(expected.x())
+                                .arg(expected.y())));
+    };
+    expectAt(1, 567, 142);
+    expectAt(53, 3007, 7011);
+    expectAt(112, 7795, 13039);
+}
+
+void TestSheet::pdfToolRefusesABadDatabase_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: no file at all
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("not a database") << QByteArray("合格证 not a database file, just text\n").repeated(50);
+}
+
+void TestSheet::pdfToolRefusesABadDatabase()
+{
+    QFETCH(QByteArray, content);
+    const QString database = m_db->folder() + QStringLiteral("/other.mdb");
+    const QString pdf = m_db->folder() + QStringLiteral("/sheet.pdf");
+    if (!content.isEmpty()) {
+        QFile f(database);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QProcess tool;
+    tool.start(QStringLiteral(TAGMILL_SHEET_PDF), {database, pdf});
+    QVERIFY(tool.waitForFinished());
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tool.exitCode(), 1);
+    QVERIFY(QString::fromUtf8(tool.readAllStandardError()).contains(QStringLiteral("tagmill-sheet-pdf: ")));
+    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(QFile::exists(database), !content.isEmpty());
+}
+
+void TestSheet::previewFromTheMainWindow()
+{
+    insertQueue(*m_db, 4);
+    QWidget* main = Windows::instance().show(WindowNames::Main);
+    auto* print = main->findChild<QPushButton*>(QStringLiteral("Command1"));
+    print->click();
+
+    QPointer<SheetReport> report = qobject_cast<SheetReport*>(Windows::instance().find(WindowNames::Report));
+    QVERIFY(report);
+    QVERIFY(report->isVisible());
+    QCOMPARE(report->findChild<QToolBar*>()->actions().constLast()->text(), QStringLiteral("打印"));
+    QCOMPARE(report->sheetLayout().box(22).text, textOf(4, 1));
+    QCOMPARE(report->sheetLayout().box(29).text, QString());
+    auto* warning = report->findChild<QLabel*>(QStringLiteral("fitWarning"));
+    QVERIFY(warning->isHidden());
+
+    // The next print reads the settings anew, in the same report.
+    report->reject();
+    m_db->exec(QStringLiteral("update bbsz set 左边距 = 3500"));
+    m_db->exec(QStringLiteral("update bqsz set 上端 = 600 where 字段 = 'Label1'"));
+    print->click();
+    QCOMPARE(Windows::instance().find(WindowNames::Report), report.data());
+    QVERIFY(report->isVisible());
+    QCOMPARE(report->sheetLayout().leftMargin, 3500.0);
+    QCOMPARE(report->sheetLayout().box(1).rect.top, 600.0);
+    QTRY_VERIFY(warning->isVisible());
+    QVERIFY2(warning->text().contains(QStringLiteral("标签D1")), qPrintable(warning->text()));
+    QVERIFY(m_messages->texts().isEmpty());
+}
+
+QTEST_MAIN(TestSheet)
+#include "tst_sheet.moc"

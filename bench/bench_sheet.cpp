@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 // A delivered database with a full sheet of Chinese labels in the queue.
@@ -94,11 +95,22 @@ void BM_QueueToPdfFile(benchmark::State& state)
 }
 BENCHMARK(BM_QueueToPdfFile)->Unit(benchmark::kMillisecond);
 
-// The whole tool, from process start to the written PDF.
+// CPU time of the finished child processes so far, in milliseconds.
+double childCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// The whole tool, from process start to the written PDF. Its wall time
+// depends on how busy the machine is; its own CPU time does not.
 void BM_SheetPdfTool(benchmark::State& state)
 {
     SheetDatabase db;
     const QStringList args{db.path(), db.file(QStringLiteral("tool.pdf"))};
+    const double cpuBefore = childCpuMs();
     for (auto _ : state) {
         QProcess tool;
         tool.start(QStringLiteral(TAGMILL_SHEET_PDF), args);
@@ -107,14 +119,15 @@ void BM_SheetPdfTool(benchmark::State& state)
             break;
         }
     }
+    state.counters["tool_cpu_ms"] = benchmark::Counter(
+        (childCpuMs() - cpuBefore) / double(state.iterations()), benchmark::Counter::kDefaults);
 }
 BENCHMARK(BM_SheetPdfTool)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     Fonts::installSubstitutions();
     benchmark::Initialize(&argc, argv);

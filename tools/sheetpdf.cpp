@@ -24,9 +24,10 @@ int fail(const QString& message)
 
 int main(int argc, char** argv)
 {
-    // Fonts and the PDF writer need a GUI application, but no screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Fonts and the PDF writer need a GUI application, but no screen. The
+    // offscreen platform has the system's fonts (the minimal one has none
+    // and would write a sheet without text).
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() != 2) {

@@ -17,7 +17,8 @@
 #include <memory>
 #include <sys/resource.h>
 
-namespace {
+namespace
+{
 // A delivered database with a full sheet of Chinese labels in the queue.
 class SheetDatabase
 {

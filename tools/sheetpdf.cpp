@@ -14,7 +14,8 @@
 #include <QStringList>
 #include <cstdio>
 
-namespace {
+namespace
+{
 int fail(const QString& message)
 {
     std::fprintf(stderr, "tagmill-sheet-pdf: %s\n", qPrintable(message));

@@ -11,7 +11,8 @@
 #include <memory>
 #include <optional>
 
-namespace {
+namespace
+{
 const QString SheetSettingsSql = QStringLiteral("select * from bbsz ");
 const QString BoxPositionSql = QStringLiteral("select * from bqsz where 字段='%1'");
 

@@ -13,7 +13,8 @@
 #include <QScreen>
 #include <QToolBar>
 
-namespace {
+namespace
+{
 // Fine enough that the preview, the paper and a PDF show the same sheet.
 constexpr int PrinterResolution = 1200;
 } // namespace

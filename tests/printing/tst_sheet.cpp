@@ -18,7 +18,8 @@
 #include <QToolBar>
 #include <QtTest>
 
-namespace {
+namespace
+{
 // Line i of label k reads "标签k第i行", so every text on the sheet is unique.
 QString textOf(int label, int line)
 {

@@ -13,30 +13,37 @@ bool isSpace(QChar c)
     return c == QLatin1Char(' ') || c == QChar(0x3000);
 }
 
+// The text as a LIKE pattern between a prefix and a suffix: backslash, %
+// and _ in the text stand for themselves.
+QString pattern(const char* prefix, const char* suffix)
+{
+    return QStringLiteral(
+               R"('%1' || replace(replace(replace(:t,'\','\\'),'%','\%'),'_','\_') || '%2' escape '\')")
+        .arg(QLatin1String(prefix), QLatin1String(suffix));
+}
+
 // The condition on a value c for a text of n characters. The full rule is
-// sixteen comparisons (the first one to six characters, the whole value, and
-// the two characters from each position 2 to 10 against the text), and most
-// of them cannot hold for a text of a given length: a text of n characters
-// can only equal the first n characters, or two characters anywhere when n
-// is 2, or the last character when n is 1. Writing only the comparisons that
-// can hold selects the same rows and reads each value once or twice instead
-// of sixteen times, which a search at every keystroke needs on a large
-// table. Comparisons over a piece of the value say NOCASE, as the column
-// itself does; LIKE ignores the same letter case.
+// sixteen comparisons: the first one to six characters, the whole value, or
+// the two characters from any position 2 to 10 equal the text. For a text
+// of a given length most of them cannot hold: it can only equal the first n
+// characters, or, when n is 2, two characters from positions 1 to 10, or,
+// when n is 1, the last of 2 to 10 characters. Writing only what can hold,
+// as one pass of LIKE over the value where possible, selects the same rows
+// and keeps a search at every keystroke fast on a large table. LIKE ignores
+// the letter case of A to Z, as the columns' NOCASE does.
 QString conditionFor(const QString& c, int n)
 {
     if (n == 0)
         return QStringLiteral("length(%1) < 10 and :t = ''").arg(c);
     if (n == 1)
-        return QStringLiteral("substr(%1,1,1) = :t collate nocase"
-                              " or (length(%1) between 2 and 10 and substr(%1,-1) = :t collate nocase)")
-            .arg(c);
+        // Holding the character at all is the quick test that most values fail.
+        return QStringLiteral("%1 like %2 and (%1 like %3 or (length(%1) <= 10 and %1 like %4))")
+            .arg(c, pattern("%", "%"), pattern("", "%"), pattern("_%", ""));
     if (n == 2)
-        return QStringLiteral(R"(substr(%1,1,11) like '%' || replace(replace(replace(:t,'\','\\'),)"
-                              R"('%','\%'),'_','\_') || '%' escape '\')")
-            .arg(c);
+        return QStringLiteral("%1 like %2 and (length(%1) <= 11 or substr(%1,1,11) like %2)")
+            .arg(c, pattern("%", "%"));
     if (n <= 6)
-        return QStringLiteral("substr(%1,1,length(:t)) = :t collate nocase").arg(c);
+        return QStringLiteral("%1 like %2").arg(c, pattern("", "%"));
     return QStringLiteral("%1 = :t collate nocase").arg(c);
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "entry/labelentrywindow.h"
 #include "printing/printsettingswindow.h"
+#include "products/productwindow.h"
 #include "shell/aboutdialog.h"
 #include "shell/mainwindow.h"
 #include "shell/setupwindow.h"
@@ -14,6 +15,7 @@ void registerProgramWindows()
     w.registerWindow(WindowNames::Setup, [] { return new SetupWindow; });
     w.registerWindow(WindowNames::About, [] { return new AboutDialog; });
     w.registerWindow(WindowNames::PrintSettings, []() -> QWidget* { return PrintSettingsWindow::open(); });
+    w.registerWindow(WindowNames::Products, [] { return new ProductWindow; });
 }
 
 void startProgram()

@@ -20,12 +20,12 @@ QCursor pictureButtonCursor()
     QPixmap pixmap(32, 32);
     pixmap.fill(Qt::transparent);
     QPainterPath hand;
-    hand.addRoundedRect(QRectF(10.5, 1.5, 5, 17), 2.5, 2.5); // index finger
-    hand.addRoundedRect(QRectF(15.5, 10.5, 4, 9), 2, 2);     // middle finger
-    hand.addRoundedRect(QRectF(19.5, 11.5, 4, 8), 2, 2);     // ring finger
-    hand.addRoundedRect(QRectF(23.5, 13, 4, 7), 2, 2);       // little finger
-    hand.addRoundedRect(QRectF(9.5, 14.5, 18, 14), 4, 4);    // palm
-    hand.addRoundedRect(QRectF(4.5, 15.5, 8, 5), 2.5, 2.5);  // thumb
+    hand.addRoundedRect(QRectF(10.5, 1.5, 5, 18), 2.5, 2.5);   // index finger
+    hand.addRoundedRect(QRectF(15.5, 10.5, 4.5, 9), 2.2, 2.2); // middle finger
+    hand.addRoundedRect(QRectF(20, 11.5, 4.5, 8), 2.2, 2.2);   // ring finger
+    hand.addRoundedRect(QRectF(24.5, 13, 4, 7), 2, 2);         // little finger
+    hand.addRoundedRect(QRectF(10.5, 16.5, 18, 13), 5, 5);     // palm
+    hand.addRoundedRect(QRectF(4.5, 17.5, 9, 5), 2.5, 2.5);    // thumb
     hand = hand.simplified();
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
@@ -33,8 +33,8 @@ QCursor pictureButtonCursor()
     p.setBrush(Qt::white);
     p.drawPath(hand);
     p.setPen(QPen(Qt::black, 0.8));
-    for (qreal x : {15.5, 19.5, 23.5})
-        p.drawLine(QPointF(x, 15), QPointF(x, 19));
+    for (qreal x : {15.5, 20.0, 24.5})
+        p.drawLine(QPointF(x, 14), QPointF(x, 18));
     p.end();
     return QCursor(pixmap, 13, 2);
 }

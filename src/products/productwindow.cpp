@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
@@ -76,6 +77,10 @@ ProductWindow::ProductWindow(QWidget* parent) : QWidget(parent)
     m_autoCode->setStyleSheet(QStringLiteral("color: red;"));
     m_autoCode->setChecked(true);
     m_code->setEnabled(false);
+    // The code made from the name stays readable while the box is locked.
+    QPalette locked = m_code->palette();
+    locked.setColor(QPalette::Disabled, QPalette::Text, locked.color(QPalette::Active, QPalette::Text));
+    m_code->setPalette(locked);
     form->addWidget(m_autoCode, r++, 1);
     auto* save = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton),
                                  QStringLiteral("保    存"), entry);

@@ -1,6 +1,7 @@
 #include "entry/labelentrywindow.h"
 #include "printing/printsettingswindow.h"
 #include "printing/sheetreport.h"
+#include "products/productwindow.h"
 #include "shell/aboutdialog.h"
 #include "shell/mainwindow.h"
 #include "shell/setupwindow.h"
@@ -17,6 +18,7 @@ void registerProgramWindows()
     w.registerWindow(WindowNames::PrintSettings, []() -> QWidget* { return PrintSettingsWindow::open(); });
     w.registerWindow(WindowNames::Report, [] { return new SheetReport; });
     w.registerAction(WindowNames::Report, [](QWidget*) { SheetReport::print(); });
+    w.registerWindow(WindowNames::Products, [] { return new ProductWindow; });
 }
 
 void startProgram()

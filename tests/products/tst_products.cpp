@@ -22,7 +22,7 @@ private slots:
     void trimsSpaces();
     void search_data();
     void search();
-    void searchAgreesWithSelectionTable();
+    void searchEqualsSixteenComparisons();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -135,6 +135,7 @@ const Product Fixture[] = {
     {"a_b", "a_b"},
     {"q\"", "say \"hi\""},
     {"%_", "%_"},
+    {"\\d", "\\当"},
 };
 
 QString columnValue(const Product& p, const QString& column)
@@ -179,10 +180,11 @@ void TestProducts::search_data()
     QTest::newRow("empty: fewer than 10 characters")
         << name << QString()
         << QStringList{"",    "%_",     "'它", "5%",   "a_b",    "say \"hi\"", "一二三四五六七八九",
-                       "它'", "全当归", "当",  "当归", "当归片", "归当",       "炒制当归片x"};
+                       "它'", "全当归", "当",  "当归", "当归片", "归当",       "炒制当归片x",
+                       "\\当"};
     QTest::newRow("one: starts, or 2 to 10 ending with it")
         << name << QStringLiteral("当")
-        << QStringList{"一二三四五六七八九当", "当", "当归", "当归片", "归当"};
+        << QStringList{"一二三四五六七八九当", "当", "当归", "当归片", "归当", "\\当"};
     QTest::newRow("two: at positions 1 to 10")
         << name << QStringLiteral("当归")
         << QStringList{"一二三四五六七八九当归", "全当归", "当归", "当归片", "炒制当归片x"};
@@ -196,7 +198,7 @@ void TestProducts::search_data()
     QTest::newRow("code DG finds dg")
         << code << QStringLiteral("DG") << QStringList{"abcdefghidg", "czdgpx", "dg", "DGP", "qdg"};
     QTest::newRow("code d") << code << QStringLiteral("d")
-                            << QStringList{"abcdefghid", "d", "dg", "DGP", "gd"};
+                            << QStringList{"abcdefghid", "d", "dg", "DGP", "gd", "\\d"};
     QTest::newRow("code three letters") << code << QStringLiteral("dgp") << QStringList{"DGP"};
     QTest::newRow("quote") << name << QStringLiteral("'") << QStringList{"'它", "它'"};
     QTest::newRow("double quote") << name << QStringLiteral("\"") << QStringList{"say \"hi\""};
@@ -205,6 +207,7 @@ void TestProducts::search_data()
     QTest::newRow("underscore") << name << QStringLiteral("_") << QStringList{"%_"};
     QTest::newRow("percent underscore") << name << QStringLiteral("%_") << QStringList{"%_"};
     QTest::newRow("quote and text") << code << QStringLiteral("'x") << QStringList{"'x"};
+    QTest::newRow("backslash") << name << QStringLiteral("\\当") << QStringList{"\\当"};
     QTest::newRow("SQL in the text") << name << QStringLiteral("' or 1=1 --") << QStringList{};
 }
 
@@ -217,34 +220,22 @@ void TestProducts::search()
     QCOMPARE(found(column, text), expected);
 }
 
-// Every piece of every stored value, searched for, lists exactly the rows
-// that the selection by length of the text gives.
-void TestProducts::searchAgreesWithSelectionTable()
+// The rule in full: the first one to six characters, the whole value, or the
+// two characters from any position 2 to 10 equal the text, letter case
+// ignored. Every piece of every stored value, in both letter cases, lists
+// exactly the rows that the full rule lists.
+void TestProducts::searchEqualsSixteenComparisons()
 {
-    const auto selected = [](const QString& value, const QString& t) {
-        const auto v = value.toUcs4();
-        const auto text = t.toUcs4();
-        const auto same = [](const QList<uint>& a, const QList<uint>& b) {
-            return QString::fromUcs4(reinterpret_cast<const char32_t*>(a.constData()), a.size())
-                       .compare(QString::fromUcs4(reinterpret_cast<const char32_t*>(b.constData()), b.size()),
-                                Qt::CaseInsensitive) == 0;
-        };
-        const int n = text.size();
-        if (n == 0)
-            return v.size() < 10;
-        if (n >= 7)
-            return same(v, text);
-        if (v.size() >= n && same(v.mid(0, n), text))
-            return true;
-        if (n == 1)
-            return v.size() >= 2 && v.size() <= 10 && same(v.mid(v.size() - 1), text);
-        if (n == 2)
-            for (int k = 1; k < 10 && k + 2 <= v.size(); ++k)
-                if (same(v.mid(k, 2), text))
-                    return true;
-        return false;
-    };
     for (const QString& column : {QStringLiteral("品名"), QStringLiteral("商品编码")}) {
+        QStringList comparisons;
+        for (int n = 1; n <= 6; ++n)
+            comparisons << QStringLiteral("left(%1,%2) = :t collate nocase").arg(column).arg(n);
+        comparisons << column + QStringLiteral(" = :t collate nocase");
+        for (int k = 2; k <= 10; ++k)
+            comparisons << QStringLiteral("mid$(%1,%2,2) = :t collate nocase").arg(column).arg(k);
+        const QString rule =
+            QStringLiteral("select * from hwxx where ") + comparisons.join(QStringLiteral(" or "));
+
         QStringList texts;
         for (const Product& p : Fixture) {
             const QString v = columnValue(p, column);
@@ -254,10 +245,10 @@ void TestProducts::searchAgreesWithSelectionTable()
         }
         texts.removeDuplicates();
         for (const QString& t : std::as_const(texts)) {
+            RowSetPtr rs = OpenQuery(rule, {{QStringLiteral(":t"), t.isNull() ? QStringLiteral("") : t}});
             QStringList expected;
-            for (const Product& p : Fixture)
-                if (selected(columnValue(p, column), t))
-                    expected << columnValue(p, column);
+            for (; !rs->eof(); rs->moveNext())
+                expected << rs->field(column).toString();
             expected.sort();
             QVERIFY2(found(column, t) == expected, qPrintable(column + QStringLiteral(": ") + t));
         }

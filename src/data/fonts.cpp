@@ -8,9 +8,9 @@ void Fonts::installSubstitutions()
                            QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")};
     const QStringList kai{QStringLiteral("KaiTi"), QStringLiteral("AR PL UKai CN"),
                           QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")};
-    for (const QString& name : {Song, QStringLiteral("新宋体"), QStringLiteral("SimSun")})
+    for (const QString& name : {Song, QStringLiteral("新宋体")})
         QFont::insertSubstitutions(name, ming);
-    for (const QString& name : {Kai, QStringLiteral("楷体"), QStringLiteral("KaiTi")})
+    for (const QString& name : {Kai, QStringLiteral("楷体")})
         QFont::insertSubstitutions(name, kai);
 }
 
@@ -21,9 +21,23 @@ QFont Fonts::song(double pointSize)
     return f;
 }
 
+// Where the Windows faces are missing, the AR PL faces draw Latin letters
+// too narrow to read on screen ("Label1" looks like "Labe11"): letters and
+// digits come from DejaVu Serif there, and Chinese from the Ming or Kai face.
+QFont Fonts::screenSong(double pointSize)
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("SimSun"), QStringLiteral("DejaVu Serif"), QStringLiteral("AR PL UMing CN"),
+                   QStringLiteral("Noto Serif CJK SC")});
+    f.setPointSizeF(pointSize);
+    return f;
+}
+
 QFont Fonts::kai(double pointSize)
 {
-    QFont f(Kai);
+    QFont f;
+    f.setFamilies({QStringLiteral("KaiTi"), QStringLiteral("DejaVu Serif"), QStringLiteral("AR PL UKai CN"),
+                   QStringLiteral("Noto Serif CJK SC")});
     f.setPointSizeF(pointSize);
     return f;
 }

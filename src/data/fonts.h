@@ -11,6 +11,9 @@ inline const QString Song = QStringLiteral("宋体");
 inline const QString Kai = QStringLiteral("楷体_GB2312");
 
 void installSubstitutions();
+// 宋体 as it prints on the sheet.
 QFont song(double pointSize);
+// 宋体 for the windows.
+QFont screenSong(double pointSize);
 QFont kai(double pointSize);
 } // namespace Fonts

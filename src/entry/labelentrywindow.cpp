@@ -43,7 +43,7 @@ QLabel* caption(const QString& name, const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
-    label->setFont(Fonts::song(10.5));
+    label->setFont(Fonts::screenSong(10.5));
     return label;
 }
 

@@ -84,7 +84,7 @@ QTableView* grid(const QString& name, GridModel* model, QWidget* parent)
 {
     auto* view = new QTableView(parent);
     view->setObjectName(name);
-    view->setFont(Fonts::song(9));
+    view->setFont(Fonts::screenSong(9));
     view->setModel(model);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -122,13 +122,16 @@ PrintSettingsWindow::PrintSettingsWindow()
     setWindowTitle(QStringLiteral("打印设置"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    setFont(Fonts::song(9));
+    setFont(Fonts::screenSong(9));
     // Frames as the user knows them: the caption stands on the frame's line.
     // A style sheet sets every font anew: it names the window's own.
-    setStyleSheet(QStringLiteral("QWidget { font: 9pt \"%1\"; }"
-                                 "QGroupBox { border: 1px solid palette(mid); margin-top: 6px; }"
-                                 "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 2px; }")
-                      .arg(Fonts::Song));
+    QStringList families;
+    for (const QString& family : font().families())
+        families << QLatin1Char('"') + family + QLatin1Char('"');
+    setStyleSheet(
+        QStringLiteral("QWidget { font-size: 9pt; font-family: %1; }").arg(families.join(QLatin1Char(','))) +
+        QStringLiteral("QGroupBox { border: 1px solid palette(mid); margin-top: 6px; }"
+                       "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 2px; }"));
 
     m_positions = new GridModel(this);
     m_positions->setObjectName(QStringLiteral("Adodc1"));

@@ -76,7 +76,7 @@ AboutDialog::AboutDialog(const QVersionNumber& version, QWidget* parent) : QDial
     icon->setPixmap(sheetPicture());
     icon->setFixedSize(icon->sizeHint());
     auto* title = label(QStringLiteral("lblTitle"), QStringLiteral("Tagmill"), this);
-    title->setFont(Fonts::song(12));
+    title->setFont(Fonts::screenSong(12));
     auto* versionLabel = label(QStringLiteral("lblVersion"), QString(), this);
     auto* description = label(QStringLiteral("lblDescription"),
                               QStringLiteral("主要用于饮片行业的标签(合格证)的打印,以节减工作人员的工作量,"

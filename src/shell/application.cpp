@@ -31,7 +31,7 @@ int runTagmill(int argc, char** argv)
         QApplication::installTranslator(&qtTranslator);
 
     Fonts::installSubstitutions();
-    QApplication::setFont(Fonts::song(10.5));
+    QApplication::setFont(Fonts::screenSong(10.5));
 
     // A database file the program cannot use is named with what is wrong,
     // before any window works on it.

@@ -56,7 +56,7 @@ SetupWindow::SetupWindow(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(24, 16, 24, 16);
 
     auto* title = label(QStringLiteral("Label11"), QStringLiteral("Tagmill"), frame);
-    title->setFont(Fonts::song(21.75));
+    title->setFont(Fonts::screenSong(21.75));
     title->setStyleSheet(QStringLiteral("color: red;"));
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
@@ -75,7 +75,7 @@ SetupWindow::SetupWindow(QWidget* parent) : QWidget(parent)
     grid->setHorizontalSpacing(12);
     for (int i = 0; i < 8; ++i) {
         auto* name = label(QStringLiteral("Label%1").arg(i + 1), QString::fromUtf8(rowNames[i]), frame);
-        name->setFont(Fonts::song(10.5));
+        name->setFont(Fonts::screenSong(10.5));
         auto* combo = new QComboBox(frame);
         combo->setObjectName(QStringLiteral("Combo%1").arg(i + 1));
         combo->setEditable(true);

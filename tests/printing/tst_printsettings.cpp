@@ -1,3 +1,4 @@
+#include "data/fonts.h"
 #include "data/gridmodel.h"
 #include "printing/sheetlayout.h"
 #include "shell/mainwindow.h"
@@ -138,7 +139,7 @@ void TestPrintSettings::opensFromTheMainWindowAsLaidOut()
         for (int c = 0; c < view->model()->columnCount(); ++c)
             headings << view->model()->headerData(c, Qt::Horizontal).toString();
         QCOMPARE(headings, expected.columns);
-        QCOMPARE(view->font().family(), QStringLiteral("宋体"));
+        QCOMPARE(view->font().families(), Fonts::screenSong(9).families());
         QCOMPARE(view->font().pointSizeF(), 9.0);
     }
     QCOMPARE(grid(QStringLiteral("DataGrid1"))->model()->index(49, 0).data().toString(),

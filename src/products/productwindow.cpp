@@ -209,7 +209,9 @@ void ProductWindow::Command1_Click()
     m_grid->scrollToBottom();
     MessageBox::information(this, QStringLiteral("商品信息资料添加成功！"), QStringLiteral("Orvane"));
     clearEntry();
-    m_code->setFocus();
+    // The code box is locked while codes are made from names: the next
+    // product then starts with its name.
+    (m_code->isEnabled() ? m_code : m_name)->setFocus();
 }
 
 void ProductWindow::Command2_Click()

@@ -115,14 +115,16 @@ void TestProductWindow::codeFromNameAndEnterPath_data()
 {
     QTest::addColumn<bool>("autoCode");
     QTest::addColumn<QString>("afterName");
-    QTest::newRow("code made: name to origin") << true << QStringLiteral("Text3");
-    QTest::newRow("code typed: name to code") << false << QStringLiteral("Text1");
+    QTest::addColumn<QString>("afterSave");
+    QTest::newRow("code made: name to origin") << true << QStringLiteral("Text3") << QStringLiteral("Text2");
+    QTest::newRow("code typed: name to code") << false << QStringLiteral("Text1") << QStringLiteral("Text1");
 }
 
 void TestProductWindow::codeFromNameAndEnterPath()
 {
     QFETCH(bool, autoCode);
     QFETCH(QString, afterName);
+    QFETCH(QString, afterSave);
     if (!autoCode)
         click("Check1");
     QCOMPARE(box("Text1")->isEnabled(), !autoCode);
@@ -145,6 +147,11 @@ void TestProductWindow::codeFromNameAndEnterPath()
     QCOMPARE(QApplication::focusWidget(), box("Text4"));
     TestInput::pressEnter(box("Text4"));
     QCOMPARE(QApplication::focusWidget(), box("Text5"));
+    // Enter in the inspector box saves; the next product starts where its
+    // first box can take typing.
+    TestInput::pressEnter(box("Text5"));
+    QCOMPARE(m_messages->lastText(), QStringLiteral("商品信息资料添加成功！"));
+    QCOMPARE(QApplication::focusWidget()->objectName(), afterSave);
 }
 
 void TestProductWindow::saveRefusesEmptyBoxes_data()

@@ -24,20 +24,21 @@ QFont Fonts::song(double pointSize)
 // Where the Windows faces are missing, the AR PL faces draw Latin letters
 // too narrow to read on screen ("Label1" looks like "Labe11"): letters and
 // digits come from DejaVu Serif there, and Chinese from the Ming or Kai face.
-QFont Fonts::screenSong(double pointSize)
+static QFont screenFont(const QString& windowsFace, const QString& chineseFace, double pointSize)
 {
     QFont f;
-    f.setFamilies({QStringLiteral("SimSun"), QStringLiteral("DejaVu Serif"), QStringLiteral("AR PL UMing CN"),
-                   QStringLiteral("Noto Serif CJK SC")});
+    f.setFamilies(
+        {windowsFace, QStringLiteral("DejaVu Serif"), chineseFace, QStringLiteral("Noto Serif CJK SC")});
     f.setPointSizeF(pointSize);
     return f;
 }
 
+QFont Fonts::screenSong(double pointSize)
+{
+    return screenFont(QStringLiteral("SimSun"), QStringLiteral("AR PL UMing CN"), pointSize);
+}
+
 QFont Fonts::kai(double pointSize)
 {
-    QFont f;
-    f.setFamilies({QStringLiteral("KaiTi"), QStringLiteral("DejaVu Serif"), QStringLiteral("AR PL UKai CN"),
-                   QStringLiteral("Noto Serif CJK SC")});
-    f.setPointSizeF(pointSize);
-    return f;
+    return screenFont(QStringLiteral("KaiTi"), QStringLiteral("AR PL UKai CN"), pointSize);
 }

@@ -29,6 +29,34 @@ DbError errorOf(const QSqlError& e)
     return DbError(ok ? number : -1, text);
 }
 
+// A text as SQLite reads it from UTF-16 keeps every character. SQLite takes
+// any surrogate as the first half of a pair and the next character with it,
+// so one without its partner would garble the text and lose the character
+// after it: such a surrogate is no character and is bound as U+FFFD. And it
+// takes a leading U+FEFF or U+FFFE as a byte-order mark, dropping the first
+// and reading the whole text in the wrong byte order after the second: a
+// mark of our own in front is the one it takes instead.
+QVariant bindable(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return value;
+    QString text = value.toString();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+        } else if (c.isSurrogate()) {
+            const QList<uint> characters = text.toUcs4();
+            text = QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()),
+                                     characters.size());
+            break;
+        }
+    }
+    if (text.startsWith(QChar(0xFEFF)) || text.startsWith(QChar(0xFFFE)))
+        text.prepend(QChar(0xFEFF));
+    return text;
+}
+
 int& busyTimeoutMs()
 {
     static int ms = 5000;
@@ -106,7 +134,7 @@ QSqlQuery Connection::exec(const QString& sql, const QVariantMap& params)
     if (!q.prepare(translate(sql)))
         throw errorOf(q.lastError());
     for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.bindValue(it.key(), it.value());
+        q.bindValue(it.key(), bindable(it.value()));
     if (!q.exec())
         throw errorOf(q.lastError());
     return q;

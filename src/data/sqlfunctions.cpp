@@ -1,5 +1,6 @@
 #include "data/sqlfunctions.h"
 
+#include <QStringDecoder>
 #include <limits>
 #include <sqlite3.h>
 
@@ -28,10 +29,12 @@ QString codePoints(const QString& s, qint64 from, qint64 count)
     return out;
 }
 
+// A leading U+FEFF is a character of the value, not a byte-order mark.
 QString textOf(sqlite3_value* v)
 {
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    return QString::fromUtf8(bytes, sqlite3_value_bytes(v));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return utf8.decode(QByteArrayView(bytes, sqlite3_value_bytes(v)));
 }
 
 void resultText(sqlite3_context* ctx, const QString& s)

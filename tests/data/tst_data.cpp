@@ -19,6 +19,8 @@ private slots:
     void stringFunctions_data();
     void stringFunctions();
     void quoteInParameterIsPlainText();
+    void storedTextKeepsEveryCharacter_data();
+    void storedTextKeepsEveryCharacter();
     void missingFileFailsAndCreatesNothing();
     void failedBatchStoresNothing();
     void gridEditWritesBackAndRefusalKeepsValue();
@@ -102,6 +104,8 @@ void TestData::stringFunctions_data()
     QTest::newRow("mid of Null") << "select mid$(NULL, 1, 1)" << null;
     QTest::newRow("a character outside the basic plane counts once")
         << "select left('😀当', 2)" << QVariant(QStringLiteral("😀当"));
+    QTest::newRow("a leading U+FEFF is a character")
+        << "select left(char(65279) || 'ab', 1)" << QVariant(QString(QChar(0xFEFF)));
 }
 
 void TestData::stringFunctions()
@@ -129,6 +133,44 @@ void TestData::quoteInParameterIsPlainText()
     RowSetPtr upper = OpenQuery(QStringLiteral("select * from hwxx where 商品编码 = :t"),
                                 {{QStringLiteral(":t"), QStringLiteral("X")}});
     QCOMPARE(upper->recordCount(), 1);
+}
+
+// Whatever a user pastes comes back as it went in. A surrogate without its
+// partner is no character and comes back as U+FFFD, as do the noncharacters
+// U+FFFE and U+FFFF, which SQLite reads that way.
+void TestData::storedTextKeepsEveryCharacter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored");
+    const QString feff(QChar(0xFEFF));
+    const QString fffe(QChar(0xFFFE));
+    const QString replacement(QChar(0xFFFD));
+    QTest::newRow("leading U+FEFF") << feff + QStringLiteral("当归") << feff + QStringLiteral("当归");
+    QTest::newRow("leading U+FFFE") << fffe + QStringLiteral("当归") << replacement + QStringLiteral("当归");
+    QTest::newRow("two leading U+FEFF")
+        << feff + feff + QStringLiteral("a") << feff + feff + QStringLiteral("a");
+    QTest::newRow("high surrogate alone") << QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b")
+                                          << QStringLiteral("a") + replacement + QStringLiteral("b");
+    QTest::newRow("low surrogate alone first")
+        << QString(QChar(0xDE00)) + QStringLiteral("当归") << replacement + QStringLiteral("当归");
+    QTest::newRow("high surrogate last")
+        << QStringLiteral("当") + QChar(0xD840) << QStringLiteral("当") + replacement;
+    QTest::newRow("pair kept") << QStringLiteral("😀𠀀") << QStringLiteral("😀𠀀");
+}
+
+void TestData::storedTextKeepsEveryCharacter()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    TestDatabase db;
+    RowSetPtr rs = OpenQuery(QStringLiteral("select * from hwxx"));
+    rs->addNew();
+    rs->setField(1, text);
+    rs->update();
+    QCOMPARE(db.scalar(QStringLiteral("select 品名 from hwxx")).toString(), stored);
+    RowSetPtr found =
+        OpenQuery(QStringLiteral("select * from hwxx where 品名 = :t"), {{QStringLiteral(":t"), text}});
+    QCOMPARE(found->recordCount(), 1);
 }
 
 void TestData::missingFileFailsAndCreatesNothing()

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QTableView>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -45,18 +46,25 @@ constexpr double MapRowStep = 480;
 enum class Cell { Free, Twips, Points };
 
 // A number as typed; full-width digits from a Chinese input method count.
+// The sheet reads its settings as single-precision numbers, so a number
+// past their range is none it could use.
 std::optional<double> typedNumber(const QVariant& value)
 {
     const QString text = value.toString().normalized(QString::NormalizationForm_KC).trimmed();
     bool ok = false;
     const double number = text.toDouble(&ok);
-    if (!ok || !std::isfinite(number))
+    if (!ok || !(std::fabs(number) <= std::numeric_limits<float>::max()))
         return std::nullopt;
     return number;
 }
 
+bool printableFontSize(double points)
+{
+    return static_cast<float>(points) > 0 && points <= Sheet::MaxFontSize;
+}
+
 // Refuses what the sheet could not use: a position or margin that is no
-// number, a font size that is not above zero. Accepted numbers are stored as
+// number, a font size it cannot print. Accepted numbers are stored as
 // numbers. Columns beyond the known ones take any text.
 GridModel::Validator cellRules(std::vector<Cell> cells, const GridModel* model)
 {
@@ -65,14 +73,16 @@ GridModel::Validator cellRules(std::vector<Cell> cells, const GridModel* model)
         if (cell == Cell::Free)
             return QString();
         const std::optional<double> number = typedNumber(value);
-        if (number && (cell == Cell::Twips || *number > 0)) {
+        if (number && (cell == Cell::Twips || printableFontSize(*number))) {
             value = *number;
             return QString();
         }
         const QString name = model->headerData(column, Qt::Horizontal).toString();
         const QString rule = cell == Cell::Twips
                                  ? QStringLiteral("“%1”须填数字（单位：缇，567 缇为 1 厘米）。").arg(name)
-                                 : QStringLiteral("“%1”须填大于 0 的数字（单位：磅）。").arg(name);
+                                 : QStringLiteral("“%1”须填大于 0、不超过 %2 的数字（单位：磅）。")
+                                       .arg(name)
+                                       .arg(Sheet::MaxFontSize);
         const QString typed = value.toString().trimmed();
         const QString refused =
             typed.isEmpty() ? QStringLiteral("不能留空，") : QStringLiteral("“%1”不能用，").arg(typed);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -35,12 +36,10 @@ std::optional<double> singleOf(const QVariant& value)
     bool ok = false;
     const double d =
         value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
-    if (!ok)
+    // Out of range the conversion itself would be undefined.
+    if (!ok || !(std::fabs(d) <= std::numeric_limits<float>::max()))
         return std::nullopt;
-    const float single = static_cast<float>(d);
-    if (!std::isfinite(single))
-        return std::nullopt;
-    return single;
+    return static_cast<float>(d);
 }
 
 // One setting at a time: a database failure skips just that setting.
@@ -97,8 +96,9 @@ SheetLayout ActiveReport_ReportStart(const QVector<Row>& queueRows)
         set(layout.rightMargin, settings, RightMarginColumn);
         double fontSize = Sheet::DesignFontSize;
         set(fontSize, settings, FontSizeColumn);
-        // A size of nothing cannot be printed; the design size stands.
-        if (fontSize > 0)
+        // A size of nothing, or past the largest, cannot be printed; the
+        // design size stands.
+        if (fontSize > 0 && fontSize <= Sheet::MaxFontSize)
             for (SheetBox& box : layout.boxes)
                 box.fontSize = fontSize;
     }

@@ -187,6 +187,15 @@ void TestSheet::layout_data()
     QTest::newRow("a font size of nothing keeps the design size")
         << 0 << 0 << QStringList{QStringLiteral("update bbsz set 字号 = 0")} << 1 << QPointF(567, 142) << none
         << 10.5 << DeliveredMargins << 0;
+    QTest::newRow("a font size too large to print keeps the design size")
+        << 0 << 0 << QStringList{QStringLiteral("update bbsz set 字号 = 5000")} << 1 << QPointF(567, 142)
+        << none << 10.5 << DeliveredMargins << 0;
+    QTest::newRow("the largest font size")
+        << 0 << 0 << QStringList{QStringLiteral("update bbsz set 字号 = 1638")} << 1 << QPointF(567, 142)
+        << none << 1638.0 << DeliveredMargins << 0;
+    QTest::newRow("a margin past single precision keeps 1440")
+        << 0 << 0 << QStringList{QStringLiteral("update bbsz set 上边距 = 1e39, 下边距 = -3e38")} << 1
+        << QPointF(567, 142) << none << 10.5 << Margins{1440, double(-3e38f), 680, 680} << 0;
     QTest::newRow("margins in the order of their column names")
         << 0 << 0
         << QStringList{QStringLiteral(
@@ -298,6 +307,13 @@ void TestSheet::labelsThePaperCuts_data()
     QTest::newRow("one box moved below the paper")
         << 16 << QStringList{QStringLiteral("update bqsz set 上端 = 16000 where 字段 = 'Label110'")}
         << QStringList{QStringLiteral("标签D4")};
+    QStringList all;
+    for (int label = 1; label <= Sheet::LabelCount; ++label)
+        all << Sheet::labelName(label);
+    QTest::newRow("the largest font size runs every label off")
+        << 16 << QStringList{QStringLiteral("update bbsz set 字号 = 1638")} << all;
+    QTest::newRow("the largest margins push every label off")
+        << 16 << QStringList{QStringLiteral("update bbsz set 上边距 = 3.4e38, 左边距 = -3.4e38")} << all;
     QTest::newRow("a negative top margin lifts row 1 off")
         << 8 << QStringList{QStringLiteral("update bbsz set 上边距 = -500")}
         << QStringList{QStringLiteral("标签A1"), QStringLiteral("标签B1"), QStringLiteral("标签C1"),

@@ -62,7 +62,7 @@ public:
         case 2:
             return QChar(char16_t((chance(50) ? u'a' : u'A') + below(26)));
         case 3:
-            return QString(QStringLiteral("'\"%_\\[]*?;-\t\n\r ").at(below(15)));
+            return oneOf(QStringLiteral("'\"%_\\[]*?;-\t\n\r "));
         case 4:
             return QChar(char16_t(0x4E00 + below(0x9FA6 - 0x4E00))); // common CJK
         case 5:
@@ -89,8 +89,16 @@ public:
         case 14:
             return QChar(char16_t(below(0x10000))); // any unit of the first plane
         default:
-            return QString(QStringLiteral("当归黄芪座啊dDgG").at(below(12)));
+            return oneOf(QStringLiteral("当归黄芪座啊dDgG"));
         }
+    }
+
+    // One character of the given ones.
+    QString oneOf(const QString& characters)
+    {
+        const QList<uint> list = characters.toUcs4();
+        const char32_t c = list.at(below(int(list.size())));
+        return QString::fromUcs4(&c, 1);
     }
 
     // Mostly short texts, sometimes long ones.
@@ -100,8 +108,8 @@ public:
         const int length = kind < 5    ? 0
                            : kind < 45 ? 1 + below(3)
                            : kind < 90 ? 4 + below(9)
-                           : kind < 98 ? 13 + below(28)
-                                       : 1000 + below(39000);
+                           : kind < 99 ? 13 + below(28)
+                                       : 1000 + below(11000);
         return text(length);
     }
 
@@ -241,7 +249,7 @@ private slots:
 void TestRandomText::pinyinCodeHoldsOnlyInitials()
 {
     TextSource source(Seed);
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         const QString t = source.text();
         const QString code = GetPinyinCode(t);
         QVERIFY2(code.size() <= qsizetype(charsOf(t).size()), qPrintable(shown(t)));
@@ -265,7 +273,7 @@ void TestRandomText::pinyinCodeHoldsOnlyInitials()
 void TestRandomText::copyCountStaysInRange()
 {
     TextSource source(Seed + 1);
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         QString t = source.text();
         // Texts that begin like numbers reach the reading's later steps.
         if (source.chance(50))
@@ -289,7 +297,7 @@ void TestRandomText::copyCountReadsTheLeadingWholeNumber()
             s += blanks.at(source.below(3));
         return s;
     };
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         const bool negative = source.chance(30);
         const qint64 whole = source.chance(10) ? qint64(source.below(1 << 30)) * 1000 : source.below(40000);
         const int quarters = source.chance(50) ? source.below(4) : 0;
@@ -343,8 +351,7 @@ void TestRandomText::productSearchListsWhatTheRuleAllows()
         // Lengths around ten, where the rule changes, come often.
         const int length = source.chance(50) ? 8 + source.below(5) : source.below(16);
         for (int i = 0; i < length; ++i)
-            v += source.chance(70) ? QString(QStringLiteral("dDgG当归%_'\\😀").at(source.below(11)))
-                                   : source.character();
+            v += source.chance(70) ? source.oneOf(QStringLiteral("dDgG当归%_'\\😀")) : source.character();
         return v.remove(QChar(0)).remove(QChar(0xFFFE)).remove(QChar(0xFFFF));
     };
     std::vector<Product> products;

@@ -60,7 +60,7 @@ std::optional<double> typedNumber(const QVariant& value)
 
 bool printableFontSize(double points)
 {
-    return static_cast<float>(points) > 0 && points <= Sheet::MaxFontSize;
+    return points >= Sheet::MinFontSize && points <= Sheet::MaxFontSize;
 }
 
 // Refuses what the sheet could not use: a position or margin that is no
@@ -80,8 +80,9 @@ GridModel::Validator cellRules(std::vector<Cell> cells, const GridModel* model)
         const QString name = model->headerData(column, Qt::Horizontal).toString();
         const QString rule = cell == Cell::Twips
                                  ? QStringLiteral("“%1”须填数字（单位：缇，567 缇为 1 厘米）。").arg(name)
-                                 : QStringLiteral("“%1”须填大于 0、不超过 %2 的数字（单位：磅）。")
+                                 : QStringLiteral("“%1”须填 %2 到 %3 之间的数字（单位：磅）。")
                                        .arg(name)
+                                       .arg(Sheet::MinFontSize)
                                        .arg(Sheet::MaxFontSize);
         const QString typed = value.toString().trimmed();
         const QString refused =

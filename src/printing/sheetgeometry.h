@@ -22,10 +22,11 @@ constexpr double PrintWidth = 10545;
 constexpr double DesignMargin = 1440;
 // The boxes' size when the sheet settings give none: 五号, the usual body size.
 constexpr double DesignFontSize = 10.5;
-// The largest size a box prints at, the largest the usual Windows programs
-// offer. Much larger sizes overrun the printer's font engine at the sheet's
-// resolution: it draws nothing and measures nonsense, so a cut label would
-// go unreported.
+// The sizes a box prints at, those the usual Windows programs offer. Far
+// outside them the printer's font engine at the sheet's resolution draws
+// nothing and measures nonsense, so the fit warning would go wrong: silent
+// about labels a huge size cuts, or naming labels a tiny size leaves whole.
+constexpr double MinFontSize = 1;
 constexpr double MaxFontSize = 1638;
 constexpr double TwipsPerInch = 1440;
 constexpr double TwipsPerPoint = 20;

@@ -96,9 +96,8 @@ SheetLayout ActiveReport_ReportStart(const QVector<Row>& queueRows)
         set(layout.rightMargin, settings, RightMarginColumn);
         double fontSize = Sheet::DesignFontSize;
         set(fontSize, settings, FontSizeColumn);
-        // A size of nothing, or past the largest, cannot be printed; the
-        // design size stands.
-        if (fontSize > 0 && fontSize <= Sheet::MaxFontSize)
+        // A size the sheet cannot print leaves the design size.
+        if (fontSize >= Sheet::MinFontSize && fontSize <= Sheet::MaxFontSize)
             for (SheetBox& box : layout.boxes)
                 box.fontSize = fontSize;
     }

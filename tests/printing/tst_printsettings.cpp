@@ -204,10 +204,10 @@ void TestPrintSettings::cellEdits_data()
         << QStringLiteral("“左边距”须填数字（单位：缇，567 缇为 1 厘米）。\n“2cm”不能用，原来的值未改动。");
     QTest::newRow("font size zero")
         << settings << QString() << 4 << QStringLiteral("0") << QVariant()
-        << QStringLiteral("“字号”须填大于 0、不超过 1638 的数字（单位：磅）。\n“0”不能用，原来的值未改动。");
+        << QStringLiteral("“字号”须填 1 到 1638 之间的数字（单位：磅）。\n“0”不能用，原来的值未改动。");
     QTest::newRow("font size negative")
         << settings << QString() << 4 << QStringLiteral("-9") << QVariant()
-        << QStringLiteral("“字号”须填大于 0、不超过 1638 的数字（单位：磅）。\n“-9”不能用，原来的值未改动。");
+        << QStringLiteral("“字号”须填 1 到 1638 之间的数字（单位：磅）。\n“-9”不能用，原来的值未改动。");
 }
 
 void TestPrintSettings::cellEdits()

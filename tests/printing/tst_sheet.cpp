@@ -190,6 +190,9 @@ void TestSheet::layout_data()
     QTest::newRow("a font size too large to print keeps the design size")
         << 0 << 0 << QStringList{QStringLiteral("update bbsz set 字号 = 5000")} << 1 << QPointF(567, 142)
         << none << 10.5 << DeliveredMargins << 0;
+    QTest::newRow("a font size below 1 point keeps the design size")
+        << 0 << 0 << QStringList{QStringLiteral("update bbsz set 字号 = 0.01")} << 1 << QPointF(567, 142)
+        << none << 10.5 << DeliveredMargins << 0;
     QTest::newRow("the largest font size")
         << 0 << 0 << QStringList{QStringLiteral("update bbsz set 字号 = 1638")} << 1 << QPointF(567, 142)
         << none << 1638.0 << DeliveredMargins << 0;

@@ -139,7 +139,7 @@ ProductWindow::ProductWindow(QWidget* parent) : QWidget(parent)
 
     connect(m_name, &QLineEdit::textChanged, this, &ProductWindow::Text2_Change);
     connect(m_autoCode, &QCheckBox::clicked, this, &ProductWindow::Check1_Click);
-    // Enter walks name, code or origin, specification, inspector, and saves.
+    // Enter walks name, code or origin, 规格, inspector, and saves.
     // A move to a box that takes no focus (the disabled code box) is skipped.
     connect(m_name, &QLineEdit::returnPressed, this,
             [this] { (m_autoCode->isChecked() ? m_origin : m_code)->setFocus(); });

@@ -5,6 +5,7 @@
 #include "data/gridmodel.h"
 #include "products/pinyin.h"
 #include "products/productsearch.h"
+#include "support/sixteencomparisons.h"
 
 #include <QCoreApplication>
 #include <QMap>
@@ -93,20 +94,6 @@ void search(benchmark::State& state, const QString& column, int textsOf,
     }
     state.counters["rows"] = grid.recordCount();
     state.SetLabel(text.toStdString());
-}
-
-// The rule as sixteen comparisons, each over a piece of the value, for
-// comparison with the search as the program writes it.
-ProductSearch sixteenComparisons(const QString& column, const QString& text)
-{
-    QStringList comparisons;
-    for (int n = 1; n <= 6; ++n)
-        comparisons << QStringLiteral("left(%1,%2) = :t collate nocase").arg(column).arg(n);
-    comparisons << column + QStringLiteral(" = :t collate nocase");
-    for (int k = 2; k <= 10; ++k)
-        comparisons << QStringLiteral("mid$(%1,%2,2) = :t collate nocase").arg(column).arg(k);
-    return {QStringLiteral("select * from hwxx where ") + comparisons.join(QStringLiteral(" or ")),
-            {{QStringLiteral(":t"), text}}};
 }
 
 void BM_SearchName(benchmark::State& state)

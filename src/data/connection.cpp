@@ -40,7 +40,11 @@ QVariant bindable(const QVariant& value)
 {
     if (value.typeId() != QMetaType::QString)
         return value;
+    // A text is never Null: the driver would bind a null QString as Null.
+    // Null is the QVariant that holds nothing.
     QString text = value.toString();
+    if (text.isNull())
+        return QStringLiteral("");
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {

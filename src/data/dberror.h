@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <stdexcept>
 
 // A failure of the database engine or of the data layer: the engine's error
@@ -27,3 +28,15 @@ constexpr int NoCurrentRow = 3021;   // reading or writing a field with no curre
 constexpr int ReadOnlyRowSet = 3027; // writing to a row set that has no base table
 constexpr int BadField = 3265;       // a field position or name that the row set lacks
 } // namespace DbErrorNumber
+
+// Runs one step that may fail in the database; such a failure skips the
+// step and nothing else. Returns false when it was skipped.
+inline bool skipOnDbError(const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}

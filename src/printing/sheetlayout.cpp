@@ -7,7 +7,6 @@
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -43,17 +42,9 @@ std::optional<double> singleOf(const QVariant& value)
 }
 
 // One setting at a time: a database failure skips just that setting.
-void attempt(const std::function<void()>& setting)
-{
-    try {
-        setting();
-    } catch (const DbError&) {
-    }
-}
-
 void set(double& target, const RowSetPtr& rows, int column)
 {
-    attempt([&] {
+    skipOnDbError([&] {
         if (const auto v = singleOf(rows->field(column)))
             target = *v;
     });
@@ -82,13 +73,13 @@ SheetLayout ActiveReport_ReportStart(const QVector<Row>& queueRows)
     // All 113 queries share one connection: opening one per query would
     // cost more than the whole rest of the print.
     std::shared_ptr<Connection> connection;
-    attempt([&] { connection = std::make_shared<Connection>(); });
+    skipOnDbError([&] { connection = std::make_shared<Connection>(); });
     const auto query = [&](const QString& sql) {
         return connection ? std::make_shared<RowSet>(connection, sql, QVariantMap()) : RowSetPtr();
     };
 
     RowSetPtr settings;
-    attempt([&] { settings = query(SheetSettingsSql); });
+    skipOnDbError([&] { settings = query(SheetSettingsSql); });
     if (settings) {
         set(layout.topMargin, settings, TopMarginColumn);
         set(layout.bottomMargin, settings, BottomMarginColumn);
@@ -103,7 +94,7 @@ SheetLayout ActiveReport_ReportStart(const QVector<Row>& queueRows)
     }
 
     for (int n = 1; n <= Sheet::BoxCount; ++n) {
-        attempt([&] {
+        skipOnDbError([&] {
             const RowSetPtr position = query(BoxPositionSql.arg(Sheet::boxName(n)));
             if (!position)
                 return;

@@ -48,9 +48,7 @@ void SheetReport::print()
         if (auto* preview = report->findChild<QPrintPreviewWidget*>())
             preview->updatePreview();
     }
-    // Closing the preview keeps the report for the next print.
-    if (QWidget* shown = windows.show(WindowNames::Report))
-        shown->setAttribute(Qt::WA_DeleteOnClose, false);
+    windows.show(WindowNames::Report);
 }
 
 void SheetReport::Creport(QPrintPreviewDialog& report)

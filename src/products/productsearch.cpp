@@ -54,9 +54,7 @@ ProductSearch BuildProductSearchQuery(const QString& column, const QString& text
     // plane is one.
     const int n = int(text.toUcs4().size());
     return {QStringLiteral("select * from hwxx where ") + conditionFor(quotedName(column), n),
-            // A null text would bind as Null and match nothing: the empty
-            // search text is the empty string.
-            {{QStringLiteral(":t"), text.isNull() ? QStringLiteral("") : text}}};
+            {{QStringLiteral(":t"), text}}};
 }
 
 QString trimSearchText(const QString& text)

@@ -5,6 +5,7 @@
 #include "products/picturebutton.h"
 #include "products/pinyin.h"
 #include "products/productsearch.h"
+#include "shell/currentrow.h"
 #include "shell/guard.h"
 #include "shell/messagebox.h"
 #include "shell/windows.h"
@@ -34,13 +35,6 @@ QLineEdit* box(const QString& name, QWidget* parent)
     auto* b = new QLineEdit(parent);
     b->setObjectName(name);
     return b;
-}
-
-// What a box holds, as stored: an empty box is the empty text, not Null.
-QString typed(const QLineEdit* box)
-{
-    const QString text = box->text();
-    return text.isNull() ? QStringLiteral("") : text;
 }
 } // namespace
 
@@ -200,7 +194,7 @@ void ProductWindow::Command1_Click()
     }
     try {
         m_model->appendRows(
-            {{typed(m_code), typed(m_name), typed(m_origin), typed(m_spec), typed(m_inspector)}});
+            {{m_code->text(), m_name->text(), m_origin->text(), m_spec->text(), m_inspector->text()}});
     } catch (const DbError& e) {
         // The row was not stored: say so, and keep what was typed.
         MessageBox::error(this, e.number(), e.description());
@@ -221,18 +215,11 @@ void ProductWindow::Command2_Click()
     Guard::run(this, [this] { m_model->bind(AllProducts); });
 }
 
-int ProductWindow::currentRow() const
-{
-    // With no row picked, the first row is the current one.
-    const QModelIndex index = m_grid->currentIndex();
-    return index.isValid() ? index.row() : 0;
-}
-
 void ProductWindow::Image7_Click()
 {
     if (!MessageBox::question(this, QStringLiteral("真的要删除该商品商信息吗？")))
         return;
-    const int row = currentRow();
+    const int row = currentRowOf(m_grid);
     Guard::step([this, row] { m_model->removeRowAt(row); });
 }
 

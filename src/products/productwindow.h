@@ -30,7 +30,6 @@ private:
     void Text10_Change();
     void search(QLineEdit* box, QLineEdit* other, const QString& column);
     void clearEntry();
-    int currentRow() const;
 
     QLineEdit* m_code;      // Text1
     QLineEdit* m_name;      // Text2

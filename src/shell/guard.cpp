@@ -46,10 +46,5 @@ bool Guard::run(QWidget* parent, const std::function<void()>& handler)
 
 bool Guard::step(const std::function<void()>& step)
 {
-    try {
-        step();
-        return true;
-    } catch (const DbError&) {
-        return false;
-    }
+    return skipOnDbError(step);
 }

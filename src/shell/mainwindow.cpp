@@ -2,6 +2,7 @@
 
 #include "data/dberror.h"
 #include "data/fonts.h"
+#include "shell/currentrow.h"
 #include "shell/guard.h"
 #include "shell/messagebox.h"
 #include "shell/windows.h"
@@ -165,13 +166,6 @@ void MainWindow::updateClock()
     m_time->setText(now.toString(QStringLiteral("HH:mm:ss")));
 }
 
-int MainWindow::currentRow() const
-{
-    // With no row picked, the first row is the current one.
-    const QModelIndex index = m_grid->currentIndex();
-    return index.isValid() ? index.row() : 0;
-}
-
 bool MainWindow::a()
 {
     PrintQueue* queue = Windows::instance().queue();
@@ -210,7 +204,7 @@ void MainWindow::Command4_Click()
     if (!MessageBox::question(this, QStringLiteral("真的要删除该商品信息吗？")))
         return;
     PrintQueue* queue = Windows::instance().queue();
-    const int row = currentRow();
+    const int row = currentRowOf(m_grid);
     Guard::step([queue, row] { queue->removeAt(row); });
     showCount();
 }

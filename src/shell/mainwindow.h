@@ -30,7 +30,6 @@ private:
     void Command4_Click();
     void showCount();
     void updateClock();
-    int currentRow() const;
 
     QTableView* m_grid;
     QLabel* m_count;

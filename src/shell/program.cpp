@@ -16,7 +16,9 @@ void registerProgramWindows()
     w.registerWindow(WindowNames::Setup, [] { return new SetupWindow; });
     w.registerWindow(WindowNames::About, [] { return new AboutDialog; });
     w.registerWindow(WindowNames::PrintSettings, []() -> QWidget* { return PrintSettingsWindow::open(); });
-    w.registerWindow(WindowNames::Report, [] { return new SheetReport; });
+    // Closing the preview keeps the report for the next print.
+    w.registerWindow(
+        WindowNames::Report, [] { return new SheetReport; }, Windows::OnClose::Hide);
     w.registerAction(WindowNames::Report, [](QWidget*) { SheetReport::print(); });
     w.registerWindow(WindowNames::Products, [] { return new ProductWindow; });
 }

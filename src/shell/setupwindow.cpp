@@ -151,11 +151,9 @@ void SetupWindow::Command1_Click()
         m_order = OpenQuery(QStringLiteral("select * from sz "));
         if (m_order->eof())
             m_order->addNew();
-        for (int i = 0; i < 8; ++i) {
-            // An empty eighth item is stored as the empty string, not as no value.
-            const QString text = m_combos[i]->currentText();
-            m_order->setField(i, text.isNull() ? QStringLiteral("") : text);
-        }
+        // An empty eighth item is stored as the empty string, not as no value.
+        for (int i = 0; i < 8; ++i)
+            m_order->setField(i, m_combos[i]->currentText());
         m_order->update();
         MessageBox::information(this, QStringLiteral("字段信息设置成功!"));
         m_stored = true;

@@ -16,9 +16,9 @@ Windows& Windows::instance()
 
 Windows::Windows(QObject* parent) : QObject(parent) {}
 
-void Windows::registerWindow(const QString& name, Factory factory)
+void Windows::registerWindow(const QString& name, Factory factory, OnClose onClose)
 {
-    m_factories.insert(name, std::move(factory));
+    m_factories.insert(name, {std::move(factory), onClose});
 }
 
 void Windows::registerAction(const QString& name, Action action)
@@ -35,13 +35,13 @@ QWidget* Windows::show(const QString& name)
 {
     QWidget* w = find(name);
     if (!w) {
-        const Factory factory = m_factories.value(name);
-        if (!factory)
+        const Registration registration = m_factories.value(name);
+        if (!registration.factory)
             return nullptr;
-        w = factory();
+        w = registration.factory();
         if (!w)
             return nullptr;
-        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->setAttribute(Qt::WA_DeleteOnClose, registration.onClose == OnClose::Unload);
         m_loaded.insert(name, w);
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         if (w->windowState() & Qt::WindowMaximized) {
@@ -63,7 +63,7 @@ QWidget* Windows::show(const QString& name)
 
 void Windows::showModal(const QString& name, QWidget* owner)
 {
-    const Factory factory = m_factories.value(name);
+    const Factory factory = m_factories.value(name).factory;
     if (!factory)
         return;
     QWidget* w = factory();
@@ -83,8 +83,12 @@ void Windows::showModal(const QString& name, QWidget* owner)
 void Windows::unload(const QString& name)
 {
     QPointer<QWidget> w = m_loaded.take(name);
-    if (w)
-        w->close();
+    if (!w)
+        return;
+    const bool deletesItself = w->testAttribute(Qt::WA_DeleteOnClose);
+    w->close();
+    if (!deletesItself && w)
+        w->deleteLater();
 }
 
 void Windows::run(const QString& name, QWidget* from)

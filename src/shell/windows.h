@@ -21,7 +21,9 @@ public:
 
     using Factory = std::function<QWidget*()>;
     using Action = std::function<void(QWidget* from)>;
-    void registerWindow(const QString& name, Factory factory);
+    // Closing a window unloads it, or only hides it (kept for the next show).
+    enum class OnClose { Unload, Hide };
+    void registerWindow(const QString& name, Factory factory, OnClose onClose = OnClose::Unload);
     void registerAction(const QString& name, Action action);
 
     // Shows the window modeless, centred the first time; loads it first when
@@ -48,7 +50,11 @@ public:
 private:
     explicit Windows(QObject* parent);
 
-    QHash<QString, Factory> m_factories;
+    struct Registration {
+        Factory factory;
+        OnClose onClose = OnClose::Unload;
+    };
+    QHash<QString, Registration> m_factories;
     QHash<QString, Action> m_actions;
     QHash<QString, QPointer<QWidget>> m_loaded;
     PrintQueue m_queue;

@@ -2,6 +2,7 @@
 #include "data/sqlfunctions.h"
 #include "products/pinyin.h"
 #include "products/productsearch.h"
+#include "support/sixteencomparisons.h"
 #include "support/testdatabase.h"
 
 #include <QStringDecoder>
@@ -227,15 +228,6 @@ void TestProducts::search()
 void TestProducts::searchEqualsSixteenComparisons()
 {
     for (const QString& column : {QStringLiteral("品名"), QStringLiteral("商品编码")}) {
-        QStringList comparisons;
-        for (int n = 1; n <= 6; ++n)
-            comparisons << QStringLiteral("left(%1,%2) = :t collate nocase").arg(column).arg(n);
-        comparisons << column + QStringLiteral(" = :t collate nocase");
-        for (int k = 2; k <= 10; ++k)
-            comparisons << QStringLiteral("mid$(%1,%2,2) = :t collate nocase").arg(column).arg(k);
-        const QString rule =
-            QStringLiteral("select * from hwxx where ") + comparisons.join(QStringLiteral(" or "));
-
         QStringList texts;
         for (const Product& p : Fixture) {
             const QString v = columnValue(p, column);
@@ -245,7 +237,8 @@ void TestProducts::searchEqualsSixteenComparisons()
         }
         texts.removeDuplicates();
         for (const QString& t : std::as_const(texts)) {
-            RowSetPtr rs = OpenQuery(rule, {{QStringLiteral(":t"), t.isNull() ? QStringLiteral("") : t}});
+            const ProductSearch rule = sixteenComparisons(column, t);
+            RowSetPtr rs = OpenQuery(rule.sql, rule.params);
             QStringList expected;
             for (; !rs->eof(); rs->moveNext())
                 expected << rs->field(column).toString();

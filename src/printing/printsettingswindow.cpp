@@ -14,8 +14,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTableView>
-#include <cmath>
-#include <limits>
 #include <optional>
 #include <vector>
 
@@ -53,14 +51,9 @@ std::optional<double> typedNumber(const QVariant& value)
     const QString text = value.toString().normalized(QString::NormalizationForm_KC).trimmed();
     bool ok = false;
     const double number = text.toDouble(&ok);
-    if (!ok || !(std::fabs(number) <= std::numeric_limits<float>::max()))
+    if (!ok || !Sheet::fitsSetting(number))
         return std::nullopt;
     return number;
-}
-
-bool printableFontSize(double points)
-{
-    return points >= Sheet::MinFontSize && points <= Sheet::MaxFontSize;
 }
 
 // Refuses what the sheet could not use: a position or margin that is no
@@ -73,7 +66,7 @@ GridModel::Validator cellRules(std::vector<Cell> cells, const GridModel* model)
         if (cell == Cell::Free)
             return QString();
         const std::optional<double> number = typedNumber(value);
-        if (number && (cell == Cell::Twips || printableFontSize(*number))) {
+        if (number && (cell == Cell::Twips || Sheet::printableFontSize(*number))) {
             value = *number;
             return QString();
         }

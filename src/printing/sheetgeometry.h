@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <cmath>
+#include <limits>
 
 // The design of the label sheet: sixteen labels, four across and four down,
 // seven text boxes each (Label1 … Label112). All lengths are in twips
@@ -28,6 +30,16 @@ constexpr double DesignFontSize = 10.5;
 // about labels a huge size cuts, or naming labels a tiny size leaves whole.
 constexpr double MinFontSize = 1;
 constexpr double MaxFontSize = 1638;
+inline bool printableFontSize(double points)
+{
+    return points >= MinFontSize && points <= MaxFontSize;
+}
+// The sheet keeps its settings as single-precision numbers: a value past
+// their range (or not a number at all) is no setting it can use.
+inline bool fitsSetting(double value)
+{
+    return std::fabs(value) <= std::numeric_limits<float>::max();
+}
 constexpr double TwipsPerInch = 1440;
 constexpr double TwipsPerPoint = 20;
 

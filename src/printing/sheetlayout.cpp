@@ -6,8 +6,6 @@
 #include <QMetaType>
 #include <QVariant>
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <memory>
 #include <optional>
 
@@ -36,7 +34,7 @@ std::optional<double> singleOf(const QVariant& value)
     const double d =
         value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
     // Out of range the conversion itself would be undefined.
-    if (!ok || !(std::fabs(d) <= std::numeric_limits<float>::max()))
+    if (!ok || !Sheet::fitsSetting(d))
         return std::nullopt;
     return static_cast<float>(d);
 }
@@ -88,7 +86,7 @@ SheetLayout ActiveReport_ReportStart(const QVector<Row>& queueRows)
         double fontSize = Sheet::DesignFontSize;
         set(fontSize, settings, FontSizeColumn);
         // A size the sheet cannot print leaves the design size.
-        if (fontSize >= Sheet::MinFontSize && fontSize <= Sheet::MaxFontSize)
+        if (Sheet::printableFontSize(fontSize))
             for (SheetBox& box : layout.boxes)
                 box.fontSize = fontSize;
     }

@@ -4,7 +4,8 @@
 #include "data/delivereddatabase.h"
 #include "data/gridmodel.h"
 #include "products/pinyin.h"
-#include "products/productsearch.h"
+#include "data/productstore.h"
+#include "products/searchtext.h"
 #include "support/sixteencomparisons.h"
 
 #include <QCoreApplication>
@@ -62,7 +63,7 @@ QString databaseOf(int products)
         for (int i = 0; i < products; ++i) {
             const QString name = pick(Methods, random) + pick(Herbs, random) + pick(Cuts, random);
             c.exec(QStringLiteral("insert into hwxx values (:c, :n, :o, :s, :i)"),
-                   {{QStringLiteral(":c"), GetPinyinCode(name).toLower()},
+                   {{QStringLiteral(":c"), pinyinCode(name).toLower()},
                     {QStringLiteral(":n"), name},
                     {QStringLiteral(":o"), pick(Origins, random)},
                     {QStringLiteral(":s"), pick(Specs, random)},
@@ -78,42 +79,46 @@ const QString Texts[][3] = {
     {QStringLiteral("d"), QStringLiteral("dg"), QStringLiteral("mzgc")},
 };
 
-using Builder = ProductSearch (*)(const QString&, const QString&);
+enum class Rule { Search, SixteenComparisons };
 
-void search(benchmark::State& state, const QString& column, int textsOf,
-            Builder build = BuildProductSearchQuery)
+void search(benchmark::State& state, ProductField field, int textsOf, Rule rule = Rule::Search)
 {
     const int products = int(state.range(0));
     const QString& text = Texts[textsOf][state.range(1)];
     Database::setFile(databaseOf(products));
     GridModel grid;
+    int rows = 0;
     for (auto _ : state) {
-        const ProductSearch s = build(column, text);
-        grid.bind(s.sql, s.params);
-        benchmark::DoNotOptimize(grid.recordCount());
+        if (rule == Rule::Search) {
+            grid.bind(ProductStore::search(field, text));
+            rows = grid.recordCount();
+        } else {
+            rows = runFullRule(sixteenComparisons(field, text))->recordCount();
+        }
+        benchmark::DoNotOptimize(rows);
     }
-    state.counters["rows"] = grid.recordCount();
+    state.counters["rows"] = rows;
     state.SetLabel(text.toStdString());
 }
 
 void BM_SearchName(benchmark::State& state)
 {
-    search(state, QStringLiteral("品名"), 0);
+    search(state, ProductField::Name, 0);
 }
 
 void BM_SearchCode(benchmark::State& state)
 {
-    search(state, QStringLiteral("商品编码"), 1);
+    search(state, ProductField::Code, 1);
 }
 
 void BM_SixteenComparisonsName(benchmark::State& state)
 {
-    search(state, QStringLiteral("品名"), 0, sixteenComparisons);
+    search(state, ProductField::Name, 0, Rule::SixteenComparisons);
 }
 
 void BM_SixteenComparisonsCode(benchmark::State& state)
 {
-    search(state, QStringLiteral("商品编码"), 1, sixteenComparisons);
+    search(state, ProductField::Code, 1, Rule::SixteenComparisons);
 }
 
 void sizesAndTexts(benchmark::internal::Benchmark* b)

@@ -34,25 +34,18 @@ public:
                                 QStringLiteral("白芍"),   QStringLiteral("枸杞子"), QStringLiteral("金银花"),
                                 QStringLiteral("板蓝根"), QStringLiteral("丹参"),   QStringLiteral("麦冬"),
                                 QStringLiteral("山药")};
-        QVector<Row> rows;
-        for (int k = 1; k <= herbs.size(); ++k)
-            rows << Row{herbs.at(k - 1),
-                        QStringLiteral("甘肃"),
-                        QStringLiteral("片"),
-                        QStringLiteral("%1kg").arg(k),
-                        QStringLiteral("2026%1").arg(k, 4, 10, QLatin1Char('0')),
-                        QStringLiteral("张明"),
-                        QStringLiteral("2026-03-01"),
-                        QVariant(),
-                        k};
         m_queue.load();
-        m_queue.append(rows);
+        for (int k = 1; k <= herbs.size(); ++k)
+            m_queue.appendCopies({herbs.at(k - 1), QStringLiteral("甘肃"), QStringLiteral("片"),
+                                  QStringLiteral("%1kg").arg(k), QStringLiteral("2026%1").arg(k, 4, 10, QLatin1Char('0')),
+                                  QStringLiteral("张明"), QStringLiteral("2026-03-01")},
+                                 1, Sheet::LabelCount);
     }
     ~SheetDatabase() { Database::setFile(QString()); }
 
     QString path() const { return m_path; }
     QString file(const QString& name) const { return m_dir.filePath(name); }
-    QVector<Row> queueRows() const { return m_queue.firstRows(Sheet::LabelCount); }
+    QVector<Row> queueRows() const { return m_queue.firstLabels(Sheet::LabelCount); }
 
 private:
     QTemporaryDir m_dir;
@@ -65,14 +58,14 @@ void BM_ReportStart(benchmark::State& state)
     SheetDatabase db;
     const QVector<Row> rows = db.queueRows();
     for (auto _ : state)
-        benchmark::DoNotOptimize(ActiveReport_ReportStart(rows));
+        benchmark::DoNotOptimize(readSheetLayout(rows));
 }
 BENCHMARK(BM_ReportStart)->Unit(benchmark::kMillisecond);
 
 void BM_PaintPdf(benchmark::State& state)
 {
     SheetDatabase db;
-    const SheetLayout layout = ActiveReport_ReportStart(db.queueRows());
+    const SheetLayout layout = readSheetLayout(db.queueRows());
     for (auto _ : state) {
         QBuffer out;
         out.open(QIODevice::WriteOnly);
@@ -91,7 +84,7 @@ void BM_QueueToPdfFile(benchmark::State& state)
         QFile out(db.file(QStringLiteral("sheet.pdf")));
         out.open(QIODevice::WriteOnly);
         benchmark::DoNotOptimize(
-            writeSheetPdf(ActiveReport_ReportStart(queue.firstRows(Sheet::LabelCount)), out));
+            writeSheetPdf(readSheetLayout(queue.firstLabels(Sheet::LabelCount)), out));
     }
 }
 BENCHMARK(BM_QueueToPdfFile)->Unit(benchmark::kMillisecond);

@@ -44,7 +44,7 @@ int main(int argc, char** argv)
     } catch (const DbError& e) {
         return fail(e.description());
     }
-    const SheetLayout layout = ActiveReport_ReportStart(queue.firstRows(Sheet::LabelCount));
+    const SheetLayout layout = readSheetLayout(queue.firstLabels(Sheet::LabelCount));
 
     QFile out(args.at(1));
     if (!out.open(QIODevice::WriteOnly))

@@ -1,17 +1,13 @@
 #include "data/connection.h"
 
 #include "data/dberror.h"
-#include "data/sqlfunctions.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
-#include <sqlite3.h>
 
 namespace
 {
@@ -100,9 +96,6 @@ Connection::Connection(const QString& file)
         QSqlDatabase::removeDatabase(m_name);
         throw named;
     }
-    QVariant handle = m_db.driver()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-        SqlFunctions::registerAll(*static_cast<sqlite3* const*>(handle.data()));
 }
 
 void Connection::setBusyTimeout(int milliseconds)
@@ -122,20 +115,11 @@ Connection::~Connection()
     QSqlDatabase::removeDatabase(m_name);
 }
 
-QString Connection::translate(const QString& sql)
-{
-    static const QRegularExpression leftCall(QStringLiteral(R"((?<![\w"$])left(?=\s*\())"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    QString out = sql;
-    out.replace(leftCall, QStringLiteral("\"left\""));
-    return out;
-}
-
 QSqlQuery Connection::exec(const QString& sql, const QVariantMap& params)
 {
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    if (!q.prepare(translate(sql)))
+    if (!q.prepare(sql))
         throw errorOf(q.lastError());
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         q.bindValue(it.key(), bindable(it.value()));
@@ -146,17 +130,21 @@ QSqlQuery Connection::exec(const QString& sql, const QVariantMap& params)
 
 void Connection::begin()
 {
-    if (!m_db.transaction())
-        throw errorOf(m_db.lastError());
+    // The write lock is taken at the start: what the work reads then stays
+    // as it is until the commit, whatever another copy of the program does.
+    exec(QStringLiteral("begin immediate"));
 }
 
 void Connection::commit()
 {
-    if (!m_db.commit())
-        throw errorOf(m_db.lastError());
+    exec(QStringLiteral("commit"));
 }
 
 void Connection::rollback()
 {
-    m_db.rollback();
+    try {
+        exec(QStringLiteral("rollback"));
+    } catch (const DbError&) {
+        // No transaction was open any more: the engine has already undone it.
+    }
 }

@@ -15,8 +15,7 @@ void setFile(const QString& path);
 } // namespace Database
 
 // One open connection to the database file. The file must exist: it is
-// opened read-write and never created. Every connection has a busy timeout
-// and the SQL functions left() and mid$().
+// opened read-write and never created. Every connection has a busy timeout.
 class Connection
 {
 public:
@@ -29,13 +28,10 @@ public:
     // Runs one statement with named parameters (":t"); throws DbError.
     QSqlQuery exec(const QString& sql, const QVariantMap& params = {});
 
+    // A write transaction (BEGIN IMMEDIATE), its commit and its rollback.
     void begin();
     void commit();
     void rollback();
-
-    // The SQL text as the engine gets it: left( is a join keyword to SQLite,
-    // so the function is called as "left"(.
-    static QString translate(const QString& sql);
 
     // How long a statement waits for another program's lock (tests shorten it).
     static void setBusyTimeout(int milliseconds);

@@ -27,16 +27,10 @@ namespace DbErrorNumber
 constexpr int NoCurrentRow = 3021;   // reading or writing a field with no current row
 constexpr int ReadOnlyRowSet = 3027; // writing to a row set that has no base table
 constexpr int BadField = 3265;       // a field position or name that the row set lacks
+constexpr int RowNotReadBack = 3167; // a row just stored that cannot be read back
 } // namespace DbErrorNumber
 
 // Runs one step that may fail in the database; such a failure skips the
-// step and nothing else. Returns false when it was skipped.
-inline bool skipOnDbError(const std::function<void()>& step)
-{
-    try {
-        step();
-        return true;
-    } catch (const DbError&) {
-        return false;
-    }
-}
+// step and nothing else, and is written to the log with the engine's number
+// and text. Returns false when it was skipped.
+bool skipOnDbError(const std::function<void()>& step);

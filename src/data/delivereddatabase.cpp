@@ -1,7 +1,7 @@
 #include "data/delivereddatabase.h"
 
 #include "data/dberror.h"
-#include "printing/sheetgeometry.h"
+#include "design/sheetdesign.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,11 +79,11 @@ void DeliveredDatabase::create(const QString& path, bool withSampleProducts)
         }
         db.exec(rows);
         db.exec(QStringLiteral("insert into bbsz values (%1, %2, %3, %4, %5)")
-                    .arg(TopMargin)
-                    .arg(BottomMargin)
-                    .arg(LeftMargin)
-                    .arg(RightMargin)
-                    .arg(FontSize));
+                    .arg(Sheet::DeliveredTopMargin)
+                    .arg(Sheet::DeliveredBottomMargin)
+                    .arg(Sheet::DeliveredLeftMargin)
+                    .arg(Sheet::DeliveredRightMargin)
+                    .arg(Sheet::DeliveredFontSize));
         if (withSampleProducts)
             db.exec(resourceText(QStringLiteral(":/db/sample-products.sql")));
         db.exec(QStringLiteral("commit"));

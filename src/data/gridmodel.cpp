@@ -13,20 +13,19 @@ QString displayText(const QVariant& value)
     return value.toString();
 }
 
-void GridModel::bind(const QString& sql, const QVariantMap& params)
+void GridModel::bind(const Query& query)
 {
-    RowSetPtr fresh = OpenQuery(sql, params);
+    RowSetPtr fresh = openQuery(query);
     beginResetModel();
     m_rowSet = std::move(fresh);
-    m_sql = sql;
-    m_params = params;
+    m_query = query;
     endResetModel();
     emit recordCountChanged(recordCount());
 }
 
 void GridModel::refresh()
 {
-    bind(m_sql, m_params);
+    bind(m_query);
 }
 
 QVariant GridModel::value(int row, int column) const
@@ -34,6 +33,16 @@ QVariant GridModel::value(int row, int column) const
     if (!m_rowSet || row < 0 || row >= m_rowSet->recordCount() || column < 0 ||
         column >= m_rowSet->columnCount())
         return QVariant();
+    return m_rowSet->row(row).at(column);
+}
+
+std::optional<QVariant> GridModel::value(int row, const QString& columnName) const
+{
+    if (!m_rowSet || row < 0 || row >= m_rowSet->recordCount())
+        return std::nullopt;
+    const int column = m_rowSet->columnIndex(columnName);
+    if (column < 0)
+        return std::nullopt;
     return m_rowSet->row(row).at(column);
 }
 

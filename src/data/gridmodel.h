@@ -4,9 +4,10 @@
 
 #include <QAbstractTableModel>
 #include <functional>
+#include <optional>
 
 // A grid's data control: one row set behind a table view, re-bound with a
-// new SQL text or refreshed with the same one. Every column of the result
+// new query or refreshed with the same one. Every column of the result
 // shows under its own name. With editing on, a changed cell is written back
 // to its row at once. Bind and refresh throw DbError; a refused cell edit is
 // reported through writeFailed and leaves the stored value.
@@ -16,16 +17,17 @@ class GridModel : public QAbstractTableModel
 public:
     explicit GridModel(QObject* parent = nullptr);
 
-    void bind(const QString& sql, const QVariantMap& params = {});
+    void bind(const Query& query);
     void refresh();
     bool isBound() const { return m_rowSet != nullptr; }
-    const QString& sql() const { return m_sql; }
-    RowSet* rowSet() const { return m_rowSet.get(); }
+    const Query& query() const { return m_query; }
     int recordCount() const { return m_rowSet ? m_rowSet->recordCount() : 0; }
     QVariant value(int row, int column) const;
+    // The value of the named column (letter case ignored); nullopt when the
+    // rows have no such column or no such row.
+    std::optional<QVariant> value(int row, const QString& columnName) const;
 
     void setEditable(bool on) { m_editable = on; }
-    bool isEditable() const { return m_editable; }
     // Checks a typed value before it is stored: returns the reason for a
     // refusal, or an empty text to accept. May change the value (a number
     // typed as text is stored as a number).
@@ -51,8 +53,7 @@ signals:
 
 private:
     RowSetPtr m_rowSet;
-    QString m_sql;
-    QVariantMap m_params;
+    Query m_query;
     bool m_editable = false;
     Validator m_validator;
 };

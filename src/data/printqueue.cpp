@@ -1,5 +1,23 @@
 #include "data/printqueue.h"
 
+#include "data/connection.h"
+
+#include <QSqlQuery>
+
+namespace
+{
+// Columns of back: the seven lines of a label, a spare column that keeps
+// its default, and the label's running number.
+constexpr int LineCount = 7;
+const QString InsertSql = QStringLiteral("insert into back (第1项, 第2项, 第3项, 第4项, 第5项, 第6项, 第7项, 记录个数) "
+                                         "values (:l1, :l2, :l3, :l4, :l5, :l6, :l7, :number)");
+
+Query queueRows()
+{
+    return {QStringLiteral("select *  from back"), {}, QStringLiteral("back")};
+}
+} // namespace
+
 PrintQueue::PrintQueue(QObject* parent) : QObject(parent)
 {
     connect(&m_model, &GridModel::recordCountChanged, this, &PrintQueue::countChanged);
@@ -7,19 +25,36 @@ PrintQueue::PrintQueue(QObject* parent) : QObject(parent)
 
 void PrintQueue::load()
 {
-    m_model.bind(SelectSql);
+    m_model.bind(queueRows());
 }
 
-int PrintQueue::columnCount() const
+PrintQueue::Append PrintQueue::appendCopies(const QStringList& lines, int copies, int sheetSize)
 {
-    return m_model.rowSet() ? m_model.rowSet()->columnCount() : 0;
-}
-
-void PrintQueue::append(const QVector<Row>& rows)
-{
-    if (!m_model.isBound())
-        load();
-    m_model.appendRows(rows);
+    Connection connection;
+    // The write lock is taken before the count is read, so that no other
+    // copy of the program can queue labels between the count and the append.
+    connection.begin();
+    try {
+        QSqlQuery count = connection.exec(QStringLiteral("select count(*) from back"));
+        const int queued = count.next() ? count.value(0).toInt() : 0;
+        count.finish();
+        if (copies + queued > sheetSize) {
+            connection.rollback();
+            return Append::SheetFull;
+        }
+        for (int copy = 1; copy <= copies; ++copy) {
+            QVariantMap params{{QStringLiteral(":number"), queued + copy}};
+            for (int line = 1; line <= LineCount; ++line)
+                params.insert(QStringLiteral(":l%1").arg(line), lines.value(line - 1, QStringLiteral("")));
+            connection.exec(InsertSql, params);
+        }
+        connection.commit();
+    } catch (...) {
+        connection.rollback();
+        throw;
+    }
+    load();
+    return Append::Stored;
 }
 
 void PrintQueue::removeAt(int row)
@@ -29,14 +64,18 @@ void PrintQueue::removeAt(int row)
 
 void PrintQueue::clear()
 {
-    OpenQuery(ClearSql);
-    m_model.bind(SelectSql);
+    openQuery({QStringLiteral("delete from back ")});
+    load();
 }
 
-QVector<Row> PrintQueue::firstRows(int count) const
+QVector<Row> PrintQueue::firstLabels(int count) const
 {
-    QVector<Row> rows;
-    for (int i = 0; i < count && i < m_model.recordCount(); ++i)
-        rows << m_model.rowSet()->row(i);
-    return rows;
+    QVector<Row> labels;
+    for (int i = 0; i < count && i < m_model.recordCount(); ++i) {
+        Row lines;
+        for (int line = 0; line < LineCount; ++line)
+            lines << m_model.value(i, line);
+        labels << lines;
+    }
+    return labels;
 }

@@ -3,7 +3,6 @@
 #include "data/dberror.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 #include <QSqlRecord>
 
 namespace
@@ -13,42 +12,37 @@ QString tr(const char* text)
     return QCoreApplication::translate("RowSet", text);
 }
 
-QString quoteName(const QString& name)
+} // namespace
+
+QString sqlName(const QString& name)
 {
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
            QLatin1Char('"');
 }
-} // namespace
 
-RowSetPtr OpenQuery(const QString& sql, const QVariantMap& params)
+RowSetPtr openQuery(const Query& query)
 {
-    return std::make_shared<RowSet>(std::make_shared<Connection>(), sql, params);
+    return std::make_shared<RowSet>(std::make_shared<Connection>(), query);
 }
 
-RowSet::RowSet(std::shared_ptr<Connection> connection, const QString& sql, const QVariantMap& params)
-    : m_connection(std::move(connection)), m_sql(sql), m_params(params)
+RowSet::RowSet(std::shared_ptr<Connection> connection, const Query& query)
+    : m_connection(std::move(connection)), m_query(query)
 {
-    // A row set over one whole table also reads each row's rowid, so that
-    // its writes reach exactly that row.
-    static const QRegularExpression selectAll(QStringLiteral(R"(^\s*select\s+\*\s+from\s+([\w"]+)(?=\s|$))"),
-                                              QRegularExpression::CaseInsensitiveOption |
-                                                  QRegularExpression::UseUnicodePropertiesOption);
-    QRegularExpressionMatch m = selectAll.match(m_sql);
-    if (m.hasMatch()) {
-        m_baseTable = m.captured(1);
-        m_baseTable.remove(QLatin1Char('"'));
-    }
     open();
 }
 
 void RowSet::open()
 {
-    QString text = m_sql;
-    if (!m_baseTable.isEmpty()) {
+    QString text = m_query.sql;
+    if (!m_query.table.isEmpty()) {
+        // A written row set also reads each row's rowid, so that its writes
+        // reach exactly that row.
         const int star = text.indexOf(QLatin1Char('*'));
+        if (star < 0)
+            throw DbError(DbErrorNumber::ReadOnlyRowSet, tr("该记录集不能更新。"));
         text.replace(star, 1, QStringLiteral("_rowid_, *"));
     }
-    QSqlQuery q = m_connection->exec(text, m_params);
+    QSqlQuery q = m_connection->exec(text, m_query.params);
     m_rows.clear();
     m_rowIds.clear();
     m_columns.clear();
@@ -58,7 +52,7 @@ void RowSet::open()
     if (!m_open)
         return;
     const QSqlRecord rec = q.record();
-    const int skip = m_baseTable.isEmpty() ? 0 : 1;
+    const int skip = m_query.table.isEmpty() ? 0 : 1;
     for (int i = skip; i < rec.count(); ++i)
         m_columns << rec.fieldName(i);
     while (q.next()) {
@@ -109,7 +103,7 @@ void RowSet::requireCurrent() const
 
 void RowSet::requireBase() const
 {
-    if (m_baseTable.isEmpty() || !m_open)
+    if (m_query.table.isEmpty() || !m_open)
         throw DbError(DbErrorNumber::ReadOnlyRowSet, tr("该记录集不能更新。"));
 }
 
@@ -133,7 +127,7 @@ QVariant RowSet::field(const QString& name) const
 
 QString RowSet::quoted(int column) const
 {
-    return quoteName(m_columns.at(column));
+    return sqlName(m_columns.at(column));
 }
 
 void RowSet::addNew()
@@ -176,7 +170,7 @@ void RowSet::update()
     for (int i = 0; i < m_columns.size(); ++i)
         if (m_assigned.at(i))
             params.insert(QStringLiteral(":v%1").arg(i), m_buffer.at(i));
-    const QString table = quoteName(m_baseTable);
+    const QString table = sqlName(m_query.table);
     if (m_edit == Edit::Add) {
         QStringList names, holders;
         for (auto it = params.cbegin(); it != params.cend(); ++it) {
@@ -192,10 +186,11 @@ void RowSet::update()
         // Read the stored row back, so that column defaults show as stored.
         QSqlQuery back = m_connection->exec(QStringLiteral("select * from %1 where _rowid_ = :id").arg(table),
                                             {{QStringLiteral(":id"), id}});
+        if (!back.next())
+            throw DbError(DbErrorNumber::RowNotReadBack, tr("刚保存的记录无法读回。"));
         Row row(m_columns.size());
-        if (back.next())
-            for (int i = 0; i < m_columns.size(); ++i)
-                row[i] = back.value(i).isNull() ? QVariant() : back.value(i);
+        for (int i = 0; i < m_columns.size(); ++i)
+            row[i] = back.value(i).isNull() ? QVariant() : back.value(i);
         m_rows << row;
         m_rowIds << id;
         m_current = m_rows.size() - 1;
@@ -220,7 +215,7 @@ void RowSet::deleteCurrent()
     requireBase();
     requireCurrent();
     cancelUpdate();
-    m_connection->exec(QStringLiteral("delete from %1 where _rowid_ = :id").arg(quoteName(m_baseTable)),
+    m_connection->exec(QStringLiteral("delete from %1 where _rowid_ = :id").arg(sqlName(m_query.table)),
                        {{QStringLiteral(":id"), m_rowIds.at(m_current)}});
     m_rows.removeAt(m_current);
     m_rowIds.removeAt(m_current);

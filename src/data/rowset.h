@@ -10,21 +10,29 @@
 
 using Row = QVector<QVariant>;
 
+// One SQL text with its parameters, bound by name (":t"). A query that
+// names its base table selects "*" from that table, and a row set over it
+// can be written; without one it is read-only.
+struct Query {
+    QString sql;
+    QVariantMap params = {};
+    QString table = {};
+};
+
 // The rows of one SQL result with a current row. All rows are read when the
 // row set opens and the statement is released, so a row set never holds a
-// lock. A row set over "select * from <table> ..." can be written: rows are
-// added, changed and deleted in the base table by rowid, so two identical
-// rows are told apart. Every failure throws DbError.
+// lock. A row set over a query with a base table can be written: rows are
+// added, changed and deleted in that table by rowid, so two identical rows
+// are told apart. Every failure throws DbError.
 class RowSet
 {
 public:
-    // Opens over a connection of its own; see OpenQuery.
-    RowSet(std::shared_ptr<Connection> connection, const QString& sql, const QVariantMap& params);
+    // Opens over the given connection; see openQuery.
+    RowSet(std::shared_ptr<Connection> connection, const Query& query);
 
     bool isOpen() const { return m_open; }
     bool eof() const { return m_current >= m_rows.size(); }
     int recordCount() const { return m_rows.size(); }
-    int position() const { return m_current; }
     void moveFirst() { m_current = 0; }
     void moveNext();
     void moveTo(int row);
@@ -62,9 +70,7 @@ private:
     QString quoted(int column) const;
 
     std::shared_ptr<Connection> m_connection;
-    QString m_sql;
-    QVariantMap m_params;
-    QString m_baseTable; // empty: read-only
+    Query m_query; // its table empty: read-only
     bool m_open = false;
     QStringList m_columns;
     QVector<Row> m_rows;
@@ -78,8 +84,11 @@ private:
 
 using RowSetPtr = std::shared_ptr<RowSet>;
 
-// Runs one SQL text over a new connection to the database file. A select
-// gives an open row set on its first row (or at end when empty); any other
+// Runs one query over a new connection to the database file. A select gives
+// an open row set on its first row (or at end when empty); any other
 // statement has run when the call returns and gives a closed row set. The
-// user's text reaches SQL only through params, bound by name (":t").
-RowSetPtr OpenQuery(const QString& sql, const QVariantMap& params = {});
+// user's text reaches SQL only through the parameters.
+RowSetPtr openQuery(const Query& query);
+
+// A table or column name as SQL text.
+QString sqlName(const QString& name);

@@ -4,13 +4,15 @@
 #include "data/fonts.h"
 #include "data/gridmodel.h"
 #include "data/printqueue.h"
-#include "data/rowset.h"
+#include "data/fieldorderstore.h"
+#include "data/productstore.h"
 #include "entry/copycount.h"
-#include "printing/sheetgeometry.h"
-#include "products/productsearch.h"
+#include "design/sheetdesign.h"
+#include "products/searchtext.h"
 #include "shell/guard.h"
 #include "shell/messagebox.h"
-#include "shell/windows.h"
+#include "shell/gridview.h"
+#include "shell/windowowner.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -26,15 +28,6 @@
 
 namespace
 {
-const QString ProductsSql = QStringLiteral("select *  from hwxx");
-const QString OrderSql = QStringLiteral("select * from sz ");
-const QString CodeColumn = QStringLiteral("商品编码");
-const QString NameColumn = QStringLiteral("品名");
-
-// The queue's columns as the save fills them: the seven items, then the
-// running number (the column between them keeps its default).
-constexpr int QueueNumberColumn = 8;
-
 // The window's client area, in twips.
 constexpr int ClientWidth = 9915;
 constexpr int ClientHeight = 5355;
@@ -55,14 +48,11 @@ QLineEdit* box(const QString& name, QWidget* parent)
 }
 } // namespace
 
-LabelEntryWindow::LabelEntryWindow(QWidget* parent) : QWidget(parent)
+LabelEntryWindow::LabelEntryWindow(PrintQueue& queue, QWidget* parent) : QWidget(parent), m_queue(queue)
 {
     setObjectName(WindowNames::LabelEntry);
     setWindowTitle(QStringLiteral("Tagmill---信息输录"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-
-    m_products = new GridModel(this);
-    m_products->setObjectName(QStringLiteral("Adodc1"));
 
     auto* outer = new QHBoxLayout(this);
     auto* frame = new QFrame(this);
@@ -70,7 +60,19 @@ LabelEntryWindow::LabelEntryWindow(QWidget* parent) : QWidget(parent)
     frame->setFrameShape(QFrame::StyledPanel);
     outer->addWidget(frame);
     auto* columns = new QHBoxLayout(frame);
+    columns->addLayout(createForm(frame), 2);
+    createGrid(frame);
+    columns->addWidget(m_grid, 3);
+    connectHandlers();
 
+    Guard::run(this, [this] { load(); });
+    m_items[0]->setFocus();
+}
+
+// The code box, the seven item boxes under their captions, the count and
+// the save button.
+QGridLayout* LabelEntryWindow::createForm(QFrame* frame)
+{
     auto* form = new QGridLayout;
     form->addWidget(caption(QStringLiteral("Label8"), QStringLiteral("编码"), frame), 0, 0);
     m_code = box(QStringLiteral("Text8"), frame);
@@ -96,22 +98,22 @@ LabelEntryWindow::LabelEntryWindow(QWidget* parent) : QWidget(parent)
     m_save->setAutoDefault(false);
     form->addWidget(m_save, 8, 2);
     form->setColumnStretch(1, 1);
-    columns->addLayout(form, 2);
+    return form;
+}
 
-    m_grid = new QTableView(frame);
-    m_grid->setObjectName(QStringLiteral("DataGrid1"));
-    m_grid->setModel(m_products);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    // Products are kept in the product window; here they are only picked.
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+// The products to pick from; they are kept in the product window.
+void LabelEntryWindow::createGrid(QFrame* frame)
+{
+    m_products = new GridModel(this);
+    m_products->setObjectName(QStringLiteral("Adodc1"));
+    m_grid = makeGridView(QStringLiteral("DataGrid1"), m_products, frame);
     m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
-    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_grid->installEventFilter(this);
     m_grid->viewport()->installEventFilter(this);
-    columns->addWidget(m_grid, 3);
+}
 
+void LabelEntryWindow::connectHandlers()
+{
     for (int k = 0; k + 1 < Sheet::LinesPerLabel; ++k)
         setTabOrder(m_items[k], m_items[k + 1]);
     setTabOrder(m_items[Sheet::LinesPerLabel - 1], m_grid);
@@ -119,16 +121,13 @@ LabelEntryWindow::LabelEntryWindow(QWidget* parent) : QWidget(parent)
     setTabOrder(m_code, m_save);
     setTabOrder(m_save, m_count);
 
-    connect(m_code, &QLineEdit::textChanged, this, &LabelEntryWindow::Text8_Change);
-    connect(m_items[0], &QLineEdit::textChanged, this, &LabelEntryWindow::Text1_Change);
-    connect(m_code, &QLineEdit::returnPressed, this, [this] { enterPressed(0); });
+    connect(m_code, &QLineEdit::textChanged, this, &LabelEntryWindow::searchByCode);
+    connect(m_items[0], &QLineEdit::textChanged, this, &LabelEntryWindow::searchByName);
+    connect(m_code, &QLineEdit::returnPressed, this, [this] { moveOnFrom(0); });
     for (int k = 0; k < Sheet::LinesPerLabel; ++k)
-        connect(m_items[k], &QLineEdit::returnPressed, this, [this, k] { enterPressed(k + 1); });
-    connect(m_save, &QPushButton::clicked, this, &LabelEntryWindow::Command1_Click);
-    connect(m_grid, &QAbstractItemView::clicked, this, &LabelEntryWindow::DataGrid1_Pick);
-
-    Guard::run(this, [this] { load(); });
-    m_items[0]->setFocus();
+        connect(m_items[k], &QLineEdit::returnPressed, this, [this, k] { moveOnFrom(k + 1); });
+    connect(m_save, &QPushButton::clicked, this, &LabelEntryWindow::saveLabel);
+    connect(m_grid, &QAbstractItemView::clicked, this, &LabelEntryWindow::pickProduct);
 }
 
 QSize LabelEntryWindow::sizeHint() const
@@ -141,71 +140,60 @@ QSize LabelEntryWindow::sizeHint() const
 
 void LabelEntryWindow::load()
 {
-    m_products->bind(ProductsSql);
+    m_products->bind(ProductStore::all());
     if (m_products->recordCount() > 0)
         m_grid->setCurrentIndex(m_products->index(0, 0));
-    const RowSetPtr order = OpenQuery(OrderSql);
-    if (order->eof()) {
+    const std::optional<FieldOrder> order = FieldOrderStore::read();
+    if (!order) {
         MessageBox::information(this, QStringLiteral("请设置数据字段信息"));
         return;
     }
     for (int k = 0; k < Sheet::LinesPerLabel; ++k)
-        m_captions[k]->setText(displayText(order->field(k)));
+        m_captions[k]->setText(order->caption(k + 1));
 }
 
-void LabelEntryWindow::showSearch(const QString& column, const QString& text)
+void LabelEntryWindow::showSearch(ProductField field, const QString& text)
 {
-    const ProductSearch search = BuildProductSearchQuery(column, trimSearchText(text));
-    m_products->bind(search.sql, search.params);
+    m_products->bind(ProductStore::search(field, trimSearchText(text)));
     if (m_products->recordCount() > 0)
         m_grid->setCurrentIndex(m_products->index(0, 0));
 }
 
-void LabelEntryWindow::Text8_Change()
+void LabelEntryWindow::searchByCode()
 {
     // The code search goes on past a failure: the window stays usable.
-    Guard::step([this] { showSearch(CodeColumn, m_code->text()); });
+    Guard::step([this] { showSearch(ProductField::Code, m_code->text()); });
 }
 
-void LabelEntryWindow::Text1_Change()
+void LabelEntryWindow::searchByName()
 {
-    Guard::run(this, [this] { showSearch(NameColumn, m_items[0]->text()); });
+    Guard::run(this, [this] { showSearch(ProductField::Name, m_items[0]->text()); });
 }
 
-void LabelEntryWindow::DataGrid1_Pick()
+void LabelEntryWindow::pickProduct()
 {
     // Every value comes from the picked row before any box is written:
     // writing Text1 re-runs the name search, which replaces the grid's rows.
-    QString values[Sheet::LinesPerLabel];
-    bool found[Sheet::LinesPerLabel] = {};
-    const RowSet* rows = m_products->rowSet();
+    // An item is a product's column when the product rows have a column of
+    // that name.
+    std::optional<QVariant> values[Sheet::LinesPerLabel];
     const int row = m_grid->currentIndex().row();
-    if (rows && row >= 0 && row < rows->recordCount()) {
-        for (int k = 0; k < Sheet::LinesPerLabel; ++k) {
-            const int column = rows->columnIndex(m_captions[k]->text());
-            if (column < 0)
-                continue;
-            const QVariant value = rows->row(row).at(column);
-            if (value.isNull())
-                continue;
-            values[k] = displayText(value);
-            found[k] = true;
-        }
-    }
     for (int k = 0; k < Sheet::LinesPerLabel; ++k)
-        if (found[k])
-            m_items[k]->setText(values[k]);
+        values[k] = m_products->value(row, m_captions[k]->text());
+    for (int k = 0; k < Sheet::LinesPerLabel; ++k)
+        if (values[k] && !values[k]->isNull())
+            m_items[k]->setText(displayText(*values[k]));
     m_items[3]->setFocus();
 }
 
-void LabelEntryWindow::enterPressed(int box)
+void LabelEntryWindow::moveOnFrom(int box)
 {
     // Enter walks from the code box through the item boxes; in the last one
     // it saves.
     if (box < Sheet::LinesPerLabel)
         m_items[box]->setFocus();
     else
-        Command1_Click();
+        saveLabel();
 }
 
 bool LabelEntryWindow::eventFilter(QObject* watched, QEvent* event)
@@ -213,7 +201,7 @@ bool LabelEntryWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            DataGrid1_Pick();
+            pickProduct();
             return true;
         }
     }
@@ -225,7 +213,7 @@ bool LabelEntryWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void LabelEntryWindow::Command1_Click()
+void LabelEntryWindow::saveLabel()
 {
     const QString countText = m_count->text();
     if (countText.isEmpty()) {
@@ -242,27 +230,17 @@ void LabelEntryWindow::Command1_Click()
         return;
     }
 
-    PrintQueue* queue = Windows::instance().queue();
+    QStringList lines;
+    for (QLineEdit* item : m_items)
+        lines << item->text();
     try {
-        if (!queue->model()->isBound())
-            queue->load();
-        const int queued = queue->recordCount();
-        if (*copies + queued > Sheet::LabelCount) {
+        // All copies are stored or none, and a refusal keeps the label.
+        if (m_queue.appendCopies(lines, *copies, Sheet::LabelCount) == PrintQueue::Append::SheetFull) {
             MessageBox::warning(this, QStringLiteral("一张只能开16个标签,请重新设置标签个数！"));
             m_count->clear();
             m_count->setFocus();
             return;
         }
-        QVector<Row> rows;
-        for (int copy = 1; copy <= *copies; ++copy) {
-            Row row(QueueNumberColumn + 1);
-            for (int k = 0; k < Sheet::LinesPerLabel; ++k)
-                row[k] = m_items[k]->text();
-            row[QueueNumberColumn] = queued + copy;
-            rows << row;
-        }
-        // All copies are stored or none, and a refusal keeps the label.
-        queue->append(rows);
     } catch (const DbError& e) {
         MessageBox::error(this, e.number(), e.description());
         return;

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "data/productstore.h"
+
 #include <QWidget>
 
 class GridModel;
+class PrintQueue;
+class QFrame;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -17,7 +22,7 @@ class LabelEntryWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit LabelEntryWindow(QWidget* parent = nullptr);
+    explicit LabelEntryWindow(PrintQueue& queue, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
 
@@ -25,21 +30,27 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QGridLayout* createForm(QFrame* frame);
+    void createGrid(QFrame* frame);
+    void connectHandlers();
     void load();
-    // The grid's pick of the current product row.
-    void DataGrid1_Pick();
-    // "保存": queues the label in as many copies as Text9 asks.
-    void Command1_Click();
-    void Text8_Change();
-    void Text1_Change();
-    void showSearch(const QString& column, const QString& text);
-    void enterPressed(int box);
+    // DataGrid1: copies the current product row into the item boxes.
+    void pickProduct();
+    // Command1 "保存": queues the label in as many copies as Text9 asks.
+    void saveLabel();
+    // Text8, the code box, and Text1, the first item box, search products.
+    void searchByCode();
+    void searchByName();
+    void showSearch(ProductField field, const QString& text);
+    // Enter in the code box (0) or in item box 1 … 7.
+    void moveOnFrom(int box);
 
-    GridModel* m_products;
-    QTableView* m_grid;
-    QLabel* m_captions[7];
-    QLineEdit* m_items[7];
-    QLineEdit* m_code;
-    QLineEdit* m_count;
-    QPushButton* m_save;
+    PrintQueue& m_queue;
+    GridModel* m_products = nullptr;
+    QTableView* m_grid = nullptr;
+    QLabel* m_captions[7] = {};
+    QLineEdit* m_items[7] = {};
+    QLineEdit* m_code = nullptr;
+    QLineEdit* m_count = nullptr;
+    QPushButton* m_save = nullptr;
 };

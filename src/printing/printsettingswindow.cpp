@@ -3,9 +3,10 @@
 #include "data/dberror.h"
 #include "data/fonts.h"
 #include "data/gridmodel.h"
-#include "printing/sheetgeometry.h"
+#include "data/sheetsettingsstore.h"
+#include "design/sheetdesign.h"
 #include "shell/messagebox.h"
-#include "shell/windows.h"
+#include "shell/windowowner.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -15,7 +16,6 @@
 #include <QPointer>
 #include <QTableView>
 #include <optional>
-#include <vector>
 
 namespace
 {
@@ -41,8 +41,6 @@ constexpr double MapTop = 3120;
 constexpr double MapColumnStep = 720;
 constexpr double MapRowStep = 480;
 
-enum class Cell { Free, Twips, Points };
-
 // A number as typed; full-width digits from a Chinese input method count.
 // The sheet reads its settings as single-precision numbers, so a number
 // past their range is none it could use.
@@ -59,19 +57,19 @@ std::optional<double> typedNumber(const QVariant& value)
 // Refuses what the sheet could not use: a position or margin that is no
 // number, a font size it cannot print. Accepted numbers are stored as
 // numbers. Columns beyond the known ones take any text.
-GridModel::Validator cellRules(std::vector<Cell> cells, const GridModel* model)
+GridModel::Validator cellRules(QVector<SettingKind> kinds, const GridModel* model)
 {
-    return [cells = std::move(cells), model](int, int column, QVariant& value) -> QString {
-        const Cell cell = column < int(cells.size()) ? cells.at(column) : Cell::Free;
-        if (cell == Cell::Free)
+    return [kinds = std::move(kinds), model](int, int column, QVariant& value) -> QString {
+        const SettingKind cell = kinds.value(column, SettingKind::Text);
+        if (cell == SettingKind::Text)
             return QString();
         const std::optional<double> number = typedNumber(value);
-        if (number && (cell == Cell::Twips || Sheet::printableFontSize(*number))) {
+        if (number && (cell == SettingKind::Twips || Sheet::printableFontSize(*number))) {
             value = *number;
             return QString();
         }
         const QString name = model->headerData(column, Qt::Horizontal).toString();
-        const QString rule = cell == Cell::Twips
+        const QString rule = cell == SettingKind::Twips
                                  ? QStringLiteral("“%1”须填数字（单位：缇，567 缇为 1 厘米）。").arg(name)
                                  : QStringLiteral("“%1”须填 %2 到 %3 之间的数字（单位：磅）。")
                                        .arg(name)
@@ -84,6 +82,7 @@ GridModel::Validator cellRules(std::vector<Cell> cells, const GridModel* model)
     };
 }
 
+// A settings grid: cells picked one by one and edited in place.
 QTableView* grid(const QString& name, GridModel* model, QWidget* parent)
 {
     auto* view = new QTableView(parent);
@@ -137,15 +136,28 @@ PrintSettingsWindow::PrintSettingsWindow()
         QStringLiteral("QGroupBox { border: 1px solid palette(mid); margin-top: 6px; }"
                        "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 2px; }"));
 
+    createModels();
+
+    const QRect outer = twipRect(120, 120, 9615, 7095);
+    // The frame stands with the same margin on every side.
+    setFixedSize(outer.right() + 1 + outer.left(), outer.bottom() + 1 + outer.top());
+    auto* outerFrame = new QGroupBox(QStringLiteral("打印设置"), this);
+    outerFrame->setObjectName(QStringLiteral("outerFrame"));
+    outerFrame->setGeometry(outer);
+    createGrids(outerFrame);
+    createWarningAndMap(outerFrame);
+}
+
+void PrintSettingsWindow::createModels()
+{
     m_positions = new GridModel(this);
     m_positions->setObjectName(QStringLiteral("Adodc1"));
     m_positions->setEditable(true);
-    m_positions->setValidator(cellRules({Cell::Free, Cell::Twips, Cell::Twips}, m_positions));
+    m_positions->setValidator(cellRules(BoxPositionStore::columnKinds(), m_positions));
     m_settings = new GridModel(this);
     m_settings->setObjectName(QStringLiteral("Adodc2"));
     m_settings->setEditable(true);
-    m_settings->setValidator(
-        cellRules({Cell::Twips, Cell::Twips, Cell::Twips, Cell::Twips, Cell::Points}, m_settings));
+    m_settings->setValidator(cellRules(SheetSettingsStore::columnKinds(), m_settings));
     for (GridModel* model : {m_positions, m_settings}) {
         connect(model, &GridModel::editRefused, this, [this](const QString& reason) {
             tellLater([reason](QWidget* parent) { MessageBox::information(parent, reason); });
@@ -158,13 +170,10 @@ PrintSettingsWindow::PrintSettingsWindow()
         });
     }
 
-    const QRect outer = twipRect(120, 120, 9615, 7095);
-    // The frame stands with the same margin on every side.
-    setFixedSize(outer.right() + 1 + outer.left(), outer.bottom() + 1 + outer.top());
-    auto* outerFrame = new QGroupBox(QStringLiteral("打印设置"), this);
-    outerFrame->setObjectName(QStringLiteral("outerFrame"));
-    outerFrame->setGeometry(outer);
+}
 
+void PrintSettingsWindow::createGrids(QWidget* outerFrame)
+{
     auto* sheetFrame = new QGroupBox(QStringLiteral("整体调动："), outerFrame);
     sheetFrame->setObjectName(QStringLiteral("sheetFrame"));
     sheetFrame->setGeometry(twipRect(120, 240, 9255, 1335));
@@ -176,7 +185,10 @@ PrintSettingsWindow::PrintSettingsWindow()
     positionFrame->setGeometry(twipRect(120, 1680, 6615, 5175));
     m_positionGrid = grid(QStringLiteral("DataGrid1"), m_positions, positionFrame);
     m_positionGrid->setGeometry(twipRect(120, 240, 6375, 4815));
+}
 
+void PrintSettingsWindow::createWarningAndMap(QWidget* outerFrame)
+{
     QLabel* warning =
         text(QStringLiteral("warning"), QStringLiteral("非熟悉本系统者请不要调动标签设置，否则可能影响打印"),
              twipRect(6840, 1920, 2460, 420), outerFrame);
@@ -196,8 +208,8 @@ PrintSettingsWindow::PrintSettingsWindow()
 
 void PrintSettingsWindow::load()
 {
-    m_positions->bind(QStringLiteral("select *  from bqsz"));
-    m_settings->bind(QStringLiteral("select *  from bbsz"));
+    m_positions->bind(BoxPositionStore::all());
+    m_settings->bind(SheetSettingsStore::all());
 }
 
 // A message box opened while a cell's editor is closing would take the focus

@@ -22,11 +22,14 @@ protected:
 
 private:
     PrintSettingsWindow();
+    void createModels();
+    void createGrids(QWidget* outerFrame);
+    void createWarningAndMap(QWidget* outerFrame);
     void load();
     void tellLater(const std::function<void(QWidget*)>& show);
 
-    GridModel* m_positions; // Adodc1
-    GridModel* m_settings;  // Adodc2
-    QTableView* m_positionGrid;
-    QTableView* m_settingsGrid;
+    GridModel* m_positions = nullptr; // Adodc1
+    GridModel* m_settings = nullptr;  // Adodc2
+    QTableView* m_positionGrid = nullptr;
+    QTableView* m_settingsGrid = nullptr;
 };

@@ -1,8 +1,8 @@
 #include "printing/sheetlayout.h"
 
-#include "data/connection.h"
 #include "data/dberror.h"
 
+#include <QHash>
 #include <QMetaType>
 #include <QVariant>
 #include <algorithm>
@@ -11,18 +11,6 @@
 
 namespace
 {
-const QString SheetSettingsSql = QStringLiteral("select * from bbsz ");
-const QString BoxPositionSql = QStringLiteral("select * from bqsz where 字段='%1'");
-
-// Column positions in bbsz and bqsz.
-constexpr int TopMarginColumn = 0;
-constexpr int BottomMarginColumn = 1;
-constexpr int LeftMarginColumn = 2;
-constexpr int RightMarginColumn = 3;
-constexpr int FontSizeColumn = 4;
-constexpr int BoxTopColumn = 1;
-constexpr int BoxLeftColumn = 2;
-
 // Settings are stored as single-precision numbers; a text that reads as a
 // number counts as that number. Null, other text and values out of range
 // are no setting at all.
@@ -39,13 +27,20 @@ std::optional<double> singleOf(const QVariant& value)
     return static_cast<float>(d);
 }
 
-// One setting at a time: a database failure skips just that setting.
-void set(double& target, const RowSetPtr& rows, int column)
+void set(double& target, const QVariant& stored)
 {
-    skipOnDbError([&] {
-        if (const auto v = singleOf(rows->field(column)))
-            target = *v;
-    });
+    if (const auto v = singleOf(stored))
+        target = *v;
+}
+
+// Box names compare as the database compares them: A to Z ignoring case.
+QString nameKey(const QString& name)
+{
+    QString key = name;
+    for (QChar& c : key)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return key;
 }
 } // namespace
 
@@ -64,49 +59,53 @@ QRectF SheetLayout::pageRect(int number) const
     return {leftMargin + r.left, topMargin + Sheet::PageHeaderHeight + r.top, r.width, r.height};
 }
 
-SheetLayout ActiveReport_ReportStart(const QVector<Row>& queueRows)
+SheetLayout layoutSheet(const std::optional<StoredSheetSettings>& settings,
+                        const QVector<StoredBoxPosition>& positions, const QVector<Row>& labels)
 {
     SheetLayout layout = SheetLayout::design();
 
-    // All 113 queries share one connection: opening one per query would
-    // cost more than the whole rest of the print.
-    std::shared_ptr<Connection> connection;
-    skipOnDbError([&] { connection = std::make_shared<Connection>(); });
-    const auto query = [&](const QString& sql) {
-        return connection ? std::make_shared<RowSet>(connection, sql, QVariantMap()) : RowSetPtr();
-    };
-
-    RowSetPtr settings;
-    skipOnDbError([&] { settings = query(SheetSettingsSql); });
     if (settings) {
-        set(layout.topMargin, settings, TopMarginColumn);
-        set(layout.bottomMargin, settings, BottomMarginColumn);
-        set(layout.leftMargin, settings, LeftMarginColumn);
-        set(layout.rightMargin, settings, RightMarginColumn);
+        set(layout.topMargin, settings->topMargin);
+        set(layout.bottomMargin, settings->bottomMargin);
+        set(layout.leftMargin, settings->leftMargin);
+        set(layout.rightMargin, settings->rightMargin);
         double fontSize = Sheet::DesignFontSize;
-        set(fontSize, settings, FontSizeColumn);
+        set(fontSize, settings->fontSize);
         // A size the sheet cannot print leaves the design size.
         if (Sheet::printableFontSize(fontSize))
             for (SheetBox& box : layout.boxes)
                 box.fontSize = fontSize;
     }
 
+    QHash<QString, const StoredBoxPosition*> byName;
+    for (const StoredBoxPosition& position : positions) {
+        const QString key = nameKey(position.name);
+        if (!byName.contains(key))
+            byName.insert(key, &position);
+    }
     for (int n = 1; n <= Sheet::BoxCount; ++n) {
-        skipOnDbError([&] {
-            const RowSetPtr position = query(BoxPositionSql.arg(Sheet::boxName(n)));
-            if (!position)
-                return;
-            Sheet::Rect& rect = layout.boxes[n - 1].rect;
-            set(rect.top, position, BoxTopColumn);
-            set(rect.left, position, BoxLeftColumn);
-        });
+        const StoredBoxPosition* position = byName.value(nameKey(Sheet::boxName(n)));
+        if (!position)
+            continue;
+        Sheet::Rect& rect = layout.boxes[n - 1].rect;
+        set(rect.top, position->top);
+        set(rect.left, position->left);
     }
 
-    const int filled = std::min<int>(queueRows.size(), Sheet::LabelCount);
+    const int filled = std::min<int>(labels.size(), Sheet::LabelCount);
     for (int label = 1; label <= filled; ++label) {
-        const Row& row = queueRows.at(label - 1);
-        for (int line = 1; line <= Sheet::LinesPerLabel && line <= row.size(); ++line)
-            layout.boxes[Sheet::boxOf(label, line) - 1].text = row.at(line - 1).toString();
+        const Row& lines = labels.at(label - 1);
+        for (int line = 1; line <= Sheet::LinesPerLabel && line <= lines.size(); ++line)
+            layout.boxes[Sheet::boxOf(label, line) - 1].text = lines.at(line - 1).toString();
     }
     return layout;
+}
+
+SheetLayout readSheetLayout(const QVector<Row>& labels)
+{
+    std::optional<StoredSheetSettings> settings;
+    skipOnDbError([&] { settings = SheetSettingsStore::read(); });
+    QVector<StoredBoxPosition> positions;
+    skipOnDbError([&] { positions = BoxPositionStore::read(); });
+    return layoutSheet(settings, positions, labels);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "data/rowset.h"
-#include "printing/sheetgeometry.h"
+#include "data/sheetsettingsstore.h"
+#include "design/sheetdesign.h"
 
 #include <QRectF>
 #include <QString>
@@ -34,9 +35,15 @@ struct SheetLayout {
     QRectF pageRect(int number) const;
 };
 
-// The report's start step: reads the sheet settings (bbsz) and the 112 box
-// positions (bqsz) anew and puts the first sixteen queue rows into the
-// labels, column i-1 of row k on line i of label k. Each setting stands
-// alone: a missing row, a Null or a value that is not a number leaves just
-// that setting at its design value. Nothing here fails.
-SheetLayout ActiveReport_ReportStart(const QVector<Row>& queueRows);
+// The sheet from stored settings and positions, with the first sixteen
+// labels' lines: line i of label k from value i-1 of labels[k-1]. Each
+// setting stands alone: a missing row, a Null or a value that is not a
+// number leaves just that setting at its design value. Two positions for one
+// box: the first counts.
+SheetLayout layoutSheet(const std::optional<StoredSheetSettings>& settings,
+                        const QVector<StoredBoxPosition>& positions, const QVector<Row>& labels);
+
+// The report's start step: reads the sheet settings and the box positions
+// anew and lays the labels out. A setting that cannot be read keeps its
+// design value; nothing here fails.
+SheetLayout readSheetLayout(const QVector<Row>& labels);

@@ -1,7 +1,8 @@
 #include "printing/sheetreport.h"
 
 #include "printing/sheetpainter.h"
-#include "shell/windows.h"
+#include "data/printqueue.h"
+#include "shell/windowowner.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -19,7 +20,8 @@ namespace
 constexpr int PrinterResolution = 1200;
 } // namespace
 
-SheetReport::SheetReport(QWidget* parent) : QPrintPreviewDialog(parent), m_layout(SheetLayout::design())
+SheetReport::SheetReport(PrintQueue& queue, QWidget* parent)
+    : QPrintPreviewDialog(parent), m_queue(queue), m_layout(SheetLayout::design())
 {
     setObjectName(WindowNames::Report);
     // The sheet brings its own margins and places every box itself.
@@ -37,21 +39,17 @@ SheetReport::SheetReport(QWidget* parent) : QPrintPreviewDialog(parent), m_layou
 
     connect(this, &QPrintPreviewDialog::paintRequested, this, &SheetReport::paint);
     // The report is made at the first print, and its first show paints it.
-    ActiveReport_ReportStart();
+    startReport();
 }
 
-void SheetReport::print()
+void SheetReport::layOutAgain()
 {
-    Windows& windows = Windows::instance();
-    if (auto* report = qobject_cast<SheetReport*>(windows.find(WindowNames::Report))) {
-        report->ActiveReport_ReportStart();
-        if (auto* preview = report->findChild<QPrintPreviewWidget*>())
-            preview->updatePreview();
-    }
-    windows.show(WindowNames::Report);
+    startReport();
+    if (auto* preview = findChild<QPrintPreviewWidget*>())
+        preview->updatePreview();
 }
 
-void SheetReport::Creport(QPrintPreviewDialog& report)
+void SheetReport::captionPrintTool(QPrintPreviewDialog& report)
 {
     // The print tool is the last on the preview's toolbar.
     auto* toolbar = report.findChild<QToolBar*>();
@@ -62,10 +60,10 @@ void SheetReport::Creport(QPrintPreviewDialog& report)
         printTool->setText(QStringLiteral("打印"));
 }
 
-void SheetReport::ActiveReport_ReportStart()
+void SheetReport::startReport()
 {
-    Creport(*this);
-    m_layout = ::ActiveReport_ReportStart(Windows::instance().queue()->firstRows(Sheet::LabelCount));
+    captionPrintTool(*this);
+    m_layout = readSheetLayout(m_queue.firstLabels(Sheet::LabelCount));
 }
 
 QSize SheetReport::sizeHint() const

@@ -4,6 +4,7 @@
 
 #include <QPrintPreviewDialog>
 
+class PrintQueue;
 class QLabel;
 class QPrinter;
 
@@ -14,16 +15,16 @@ class SheetReport : public QPrintPreviewDialog
 {
     Q_OBJECT
 public:
-    explicit SheetReport(QWidget* parent = nullptr);
+    explicit SheetReport(PrintQueue& queue, QWidget* parent = nullptr);
 
-    // "打 印": lays the sheet out anew and shows the preview.
-    static void print();
+    // A later "打 印": lays the sheet out anew and repaints the preview.
+    void layOutAgain();
 
     // Captions the preview's print tool "打印".
-    void Creport(QPrintPreviewDialog& report);
+    static void captionPrintTool(QPrintPreviewDialog& report);
     // The report's start: captions the print tool, then reads the sheet
     // settings, the box positions and the first sixteen queue rows.
-    void ActiveReport_ReportStart();
+    void startReport();
 
     const SheetLayout& sheetLayout() const { return m_layout; }
     QSize sizeHint() const override;
@@ -31,6 +32,7 @@ public:
 private:
     void paint(QPrinter* printer);
 
+    PrintQueue& m_queue;
     SheetLayout m_layout;
     QLabel* m_fitWarning;
 };

@@ -50,7 +50,7 @@ const std::array<qint16, Boundaries>& boundaryCodes()
 }
 } // namespace
 
-QString GetPinyinInitial(const QString& s)
+QString pinyinInitial(const QString& s)
 {
     QString result;
     if (s == QStringLiteral("座"))
@@ -66,12 +66,12 @@ QString GetPinyinInitial(const QString& s)
     return result;
 }
 
-QString GetPinyinCode(const QString& t)
+QString pinyinCode(const QString& t)
 {
     QString result;
     for (int i = 0; i < t.size(); ++i) {
         const bool pair = t.at(i).isHighSurrogate() && i + 1 < t.size() && t.at(i + 1).isLowSurrogate();
-        result += GetPinyinInitial(t.mid(i, pair ? 2 : 1));
+        result += pinyinInitial(t.mid(i, pair ? 2 : 1));
         if (pair)
             ++i;
     }

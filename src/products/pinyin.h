@@ -12,8 +12,8 @@
 // The upper-case initial of the first character of s, or an empty string.
 // s is one character in normal use; the whole string "座" is the one case
 // the intervals do not cover.
-QString GetPinyinInitial(const QString& s);
+QString pinyinInitial(const QString& s);
 
 // The upper-case initials of every character of t, in order; characters
 // without an initial add nothing.
-QString GetPinyinCode(const QString& t);
+QString pinyinCode(const QString& t);

@@ -2,20 +2,21 @@
 
 #include "data/dberror.h"
 #include "data/gridmodel.h"
+#include "data/productstore.h"
 #include "products/picturebutton.h"
 #include "products/pinyin.h"
-#include "products/productsearch.h"
+#include "products/searchtext.h"
 #include "shell/currentrow.h"
 #include "shell/guard.h"
 #include "shell/messagebox.h"
-#include "shell/windows.h"
+#include "shell/gridview.h"
+#include "shell/windowowner.h"
 
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -26,10 +27,6 @@
 
 namespace
 {
-const QString AllProducts = QStringLiteral("select * from hwxx");
-const QString CodeColumn = QStringLiteral("商品编码");
-const QString NameColumn = QStringLiteral("品名");
-
 QLineEdit* box(const QString& name, QWidget* parent)
 {
     auto* b = new QLineEdit(parent);
@@ -45,7 +42,27 @@ ProductWindow::ProductWindow(QWidget* parent) : QWidget(parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
-    // The entry boxes, on the left.
+    m_model = new GridModel(this);
+    m_model->setObjectName(QStringLiteral("Adodc1"));
+    m_grid = makeGridView(QStringLiteral("DataGrid1"), m_model, this);
+    m_grid->setMinimumSize(460, 260);
+    connect(m_model, &GridModel::writeFailed, this,
+            [this](int number, const QString& description) { MessageBox::error(this, number, description); });
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(createSearchFrame());
+    right->addWidget(m_grid, 1);
+    right->addLayout(createPictureButtons());
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(createEntryFrame());
+    layout->addLayout(right, 1);
+
+    load();
+}
+
+// The entry boxes, on the left.
+QFrame* ProductWindow::createEntryFrame()
+{
     auto* entry = new QFrame(this);
     entry->setFrameShape(QFrame::StyledPanel);
     auto* form = new QGridLayout(entry);
@@ -85,7 +102,28 @@ ProductWindow::ProductWindow(QWidget* parent) : QWidget(parent)
     form->setRowStretch(r, 1);
     form->setColumnMinimumWidth(1, 180);
 
-    // The search and the grid, on the right.
+    connect(m_name, &QLineEdit::textChanged, this, &ProductWindow::makeCodeFromName);
+    connect(m_autoCode, &QCheckBox::clicked, this, &ProductWindow::lockCodeWhileMade);
+    connect(save, &QPushButton::clicked, this, &ProductWindow::saveProduct);
+    connectEnterWalk();
+    return entry;
+}
+
+// Enter walks name, code or origin, 规格, inspector, and saves. A move to a
+// box that takes no focus (the locked code box) is skipped.
+void ProductWindow::connectEnterWalk()
+{
+    connect(m_name, &QLineEdit::returnPressed, this,
+            [this] { (m_autoCode->isChecked() ? m_origin : m_code)->setFocus(); });
+    connect(m_code, &QLineEdit::returnPressed, this, [this] { m_origin->setFocus(); });
+    connect(m_origin, &QLineEdit::returnPressed, this, [this] { m_spec->setFocus(); });
+    connect(m_spec, &QLineEdit::returnPressed, this, [this] { m_inspector->setFocus(); });
+    connect(m_inspector, &QLineEdit::returnPressed, this, &ProductWindow::saveProduct);
+}
+
+// The search boxes, above the grid.
+QGroupBox* ProductWindow::createSearchFrame()
+{
     auto* find = new QGroupBox(QStringLiteral("查询条件"), this);
     find->setObjectName(QStringLiteral("Frame1"));
     auto* findRow = new QHBoxLayout(find);
@@ -99,18 +137,16 @@ ProductWindow::ProductWindow(QWidget* parent) : QWidget(parent)
     findRow->addWidget(m_findName);
     findRow->addWidget(all);
 
-    m_model = new GridModel(this);
-    m_model->setObjectName(QStringLiteral("Adodc1"));
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("DataGrid1"));
-    m_grid->setModel(m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    m_grid->setMinimumSize(460, 260);
+    connect(all, &QPushButton::clicked, this, &ProductWindow::showAllProducts);
+    // Only the user's typing searches: a box emptied by the program does not.
+    connect(m_findCode, &QLineEdit::textEdited, this, &ProductWindow::searchByCode);
+    connect(m_findName, &QLineEdit::textEdited, this, &ProductWindow::searchByName);
+    return find;
+}
 
-    auto* pictures = new QHBoxLayout;
+// The picture buttons, below the grid.
+QLayout* ProductWindow::createPictureButtons()
+{
     auto* remove = new PictureButton(QStringLiteral("Image7"), style()->standardIcon(QStyle::SP_TrashIcon),
                                      QStringLiteral("删除记录"), this);
     auto* edit =
@@ -119,46 +155,20 @@ ProductWindow::ProductWindow(QWidget* parent) : QWidget(parent)
     auto* cancel =
         new PictureButton(QStringLiteral("Image5"), style()->standardIcon(QStyle::SP_DialogCancelButton),
                           QStringLiteral("取  消"), this);
+    auto* pictures = new QHBoxLayout;
     pictures->addStretch();
     for (PictureButton* b : {remove, edit, cancel})
         pictures->addWidget(b);
-
-    auto* right = new QVBoxLayout;
-    right->addWidget(find);
-    right->addWidget(m_grid, 1);
-    right->addLayout(pictures);
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(entry);
-    layout->addLayout(right, 1);
-
-    connect(m_name, &QLineEdit::textChanged, this, &ProductWindow::Text2_Change);
-    connect(m_autoCode, &QCheckBox::clicked, this, &ProductWindow::Check1_Click);
-    // Enter walks name, code or origin, 规格, inspector, and saves.
-    // A move to a box that takes no focus (the disabled code box) is skipped.
-    connect(m_name, &QLineEdit::returnPressed, this,
-            [this] { (m_autoCode->isChecked() ? m_origin : m_code)->setFocus(); });
-    connect(m_code, &QLineEdit::returnPressed, this, [this] { m_origin->setFocus(); });
-    connect(m_origin, &QLineEdit::returnPressed, this, [this] { m_spec->setFocus(); });
-    connect(m_spec, &QLineEdit::returnPressed, this, [this] { m_inspector->setFocus(); });
-    connect(m_inspector, &QLineEdit::returnPressed, this, &ProductWindow::Command1_Click);
-    connect(save, &QPushButton::clicked, this, &ProductWindow::Command1_Click);
-    connect(all, &QPushButton::clicked, this, &ProductWindow::Command2_Click);
-    connect(remove, &PictureButton::clicked, this, &ProductWindow::Image7_Click);
-    connect(edit, &PictureButton::clicked, this, &ProductWindow::Image6_Click);
-    connect(cancel, &PictureButton::clicked, this, &ProductWindow::Image5_Click);
-    // Only the user's typing searches: a box emptied by the program does not.
-    connect(m_findCode, &QLineEdit::textEdited, this, &ProductWindow::Text9_Change);
-    connect(m_findName, &QLineEdit::textEdited, this, &ProductWindow::Text10_Change);
-    connect(m_model, &GridModel::writeFailed, this,
-            [this](int number, const QString& description) { MessageBox::error(this, number, description); });
-
-    Form_Load();
+    connect(remove, &PictureButton::clicked, this, &ProductWindow::deleteCurrentProduct);
+    connect(edit, &PictureButton::clicked, this, &ProductWindow::allowEditing);
+    connect(cancel, &PictureButton::clicked, this, &QWidget::close);
+    return pictures;
 }
 
-void ProductWindow::Form_Load()
+void ProductWindow::load()
 {
     clearEntry();
-    Guard::step([this] { m_model->bind(AllProducts); });
+    Guard::step([this] { m_model->bind(ProductStore::all()); });
 }
 
 void ProductWindow::clearEntry()
@@ -167,12 +177,12 @@ void ProductWindow::clearEntry()
         b->clear();
 }
 
-void ProductWindow::Text2_Change()
+void ProductWindow::makeCodeFromName()
 {
-    m_code->setText(GetPinyinCode(m_name->text()).toLower());
+    m_code->setText(pinyinCode(m_name->text()).toLower());
 }
 
-void ProductWindow::Check1_Click()
+void ProductWindow::lockCodeWhileMade()
 {
     m_code->setEnabled(!m_autoCode->isChecked());
 }
@@ -180,7 +190,7 @@ void ProductWindow::Check1_Click()
 // A code that is already stored is stored again: codes made from initials
 // are shared by different products (大黄 and 地黄 are both dh), and the code
 // search lists them all for the user to pick from.
-void ProductWindow::Command1_Click()
+void ProductWindow::saveProduct()
 {
     if (m_code->text().isEmpty()) {
         MessageBox::information(this, QStringLiteral("商品编码不能为空！"));
@@ -192,30 +202,31 @@ void ProductWindow::Command1_Click()
         m_name->setFocus();
         return;
     }
+    const Product product{m_code->text(), m_name->text(), m_origin->text(), m_spec->text(),
+                          m_inspector->text()};
     try {
-        m_model->appendRows(
-            {{m_code->text(), m_name->text(), m_origin->text(), m_spec->text(), m_inspector->text()}});
+        m_model->appendRows({ProductStore::rowOf(product)});
     } catch (const DbError& e) {
         // The row was not stored: say so, and keep what was typed.
         MessageBox::error(this, e.number(), e.description());
         return;
     }
     m_grid->scrollToBottom();
-    MessageBox::information(this, QStringLiteral("商品信息资料添加成功！"), QStringLiteral("Orvane"));
+    MessageBox::information(this, QStringLiteral("商品信息资料添加成功！"), MessageBox::QuestionTitle);
     clearEntry();
     // The code box is locked while codes are made from names: the next
     // product then starts with its name.
     (m_code->isEnabled() ? m_code : m_name)->setFocus();
 }
 
-void ProductWindow::Command2_Click()
+void ProductWindow::showAllProducts()
 {
     m_findName->clear();
     m_findCode->clear();
-    Guard::run(this, [this] { m_model->bind(AllProducts); });
+    Guard::run(this, [this] { m_model->bind(ProductStore::all()); });
 }
 
-void ProductWindow::Image7_Click()
+void ProductWindow::deleteCurrentProduct()
 {
     if (!MessageBox::question(this, QStringLiteral("真的要删除该商品商信息吗？")))
         return;
@@ -223,31 +234,26 @@ void ProductWindow::Image7_Click()
     Guard::step([this, row] { m_model->removeRowAt(row); });
 }
 
-void ProductWindow::Image6_Click()
+void ProductWindow::allowEditing()
 {
     m_model->setEditable(true);
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
 }
 
-void ProductWindow::Image5_Click()
+void ProductWindow::searchByCode()
 {
-    close();
+    search(m_findCode, m_findName, ProductField::Code);
 }
 
-void ProductWindow::Text9_Change()
+void ProductWindow::searchByName()
 {
-    search(m_findCode, m_findName, CodeColumn);
+    search(m_findName, m_findCode, ProductField::Name);
 }
 
-void ProductWindow::Text10_Change()
-{
-    search(m_findName, m_findCode, NameColumn);
-}
-
-void ProductWindow::search(QLineEdit* box, QLineEdit* other, const QString& column)
+void ProductWindow::search(QLineEdit* box, QLineEdit* other, ProductField field)
 {
     other->clear();
-    const ProductSearch s = BuildProductSearchQuery(column, trimSearchText(box->text()));
-    Guard::run(this, [this, &s] { m_model->bind(s.sql, s.params); });
+    const Query query = ProductStore::search(field, trimSearchText(box->text()));
+    Guard::run(this, [this, &query] { m_model->bind(query); });
 }

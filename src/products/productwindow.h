@@ -1,9 +1,14 @@
 #pragma once
 
+#include "data/productstore.h"
+
 #include <QWidget>
 
 class GridModel;
 class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLayout;
 class QLineEdit;
 class QTableView;
 
@@ -18,27 +23,38 @@ public:
     explicit ProductWindow(QWidget* parent = nullptr);
 
 private:
-    void Form_Load();
-    void Text2_Change();
-    void Check1_Click();
-    void Command1_Click();
-    void Command2_Click();
-    void Image7_Click();
-    void Image6_Click();
-    void Image5_Click();
-    void Text9_Change();
-    void Text10_Change();
-    void search(QLineEdit* box, QLineEdit* other, const QString& column);
+    QFrame* createEntryFrame();
+    QGroupBox* createSearchFrame();
+    QLayout* createPictureButtons();
+    void connectEnterWalk();
+    void load();
+
+    // Text2: the name fills the code box with its initials.
+    void makeCodeFromName();
+    // Check1 "自动生成拼音码": the code box is locked while codes are made.
+    void lockCodeWhileMade();
+    // Command1 "保    存"
+    void saveProduct();
+    // Command2 "所有记录"
+    void showAllProducts();
+    // Image7 "删除记录"
+    void deleteCurrentProduct();
+    // Image6 "修改记录"
+    void allowEditing();
+    // Text9 and Text10: the search by code and by name.
+    void searchByCode();
+    void searchByName();
+    void search(QLineEdit* box, QLineEdit* other, ProductField field);
     void clearEntry();
 
-    QLineEdit* m_code;      // Text1
-    QLineEdit* m_name;      // Text2
-    QLineEdit* m_origin;    // Text3
-    QLineEdit* m_spec;      // Text4
-    QLineEdit* m_inspector; // Text5
-    QCheckBox* m_autoCode;  // Check1
-    QLineEdit* m_findCode;  // Text9
-    QLineEdit* m_findName;  // Text10
-    GridModel* m_model;     // Adodc1
-    QTableView* m_grid;     // DataGrid1
+    QLineEdit* m_code = nullptr;      // Text1
+    QLineEdit* m_name = nullptr;      // Text2
+    QLineEdit* m_origin = nullptr;    // Text3
+    QLineEdit* m_spec = nullptr;      // Text4
+    QLineEdit* m_inspector = nullptr; // Text5
+    QCheckBox* m_autoCode = nullptr;  // Check1
+    QLineEdit* m_findCode = nullptr;  // Text9
+    QLineEdit* m_findName = nullptr;  // Text10
+    GridModel* m_model = nullptr;     // Adodc1
+    QTableView* m_grid = nullptr;     // DataGrid1
 };

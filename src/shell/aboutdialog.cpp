@@ -3,7 +3,7 @@
 #include "data/fonts.h"
 #include "shell/messagebox.h"
 #include "shell/registry.h"
-#include "shell/windows.h"
+#include "shell/windowowner.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -46,11 +46,11 @@ QPixmap sheetPicture()
 QString systemInformationProgram()
 {
     QString program;
-    if (GetKeyValue(RegistryRoot::LocalMachine, QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"),
+    if (readRegistryText(RegistryRoot::LocalMachine, QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"),
                     QStringLiteral("PATH"), program))
         return program;
     QString folder;
-    if (GetKeyValue(RegistryRoot::LocalMachine, QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location"),
+    if (readRegistryText(RegistryRoot::LocalMachine, QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location"),
                     QStringLiteral("MSINFO"), folder)) {
         const QString path = folder + QDir::separator() + QStringLiteral("MSINFO32.EXE");
         if (QFileInfo::exists(path))
@@ -127,7 +127,7 @@ AboutDialog::AboutDialog(const QVersionNumber& version, QWidget* parent) : QDial
     // Enter presses the default button; Esc rejects, which closes the
     // dialog like the button does.
     connect(ok, &QPushButton::clicked, this, &QWidget::close);
-    connect(sysInfo, &QPushButton::clicked, this, &AboutDialog::StartSysInfo);
+    connect(sysInfo, &QPushButton::clicked, this, &AboutDialog::startSystemInformation);
     ok->setFocus();
 
     versionLabel->setText(QStringLiteral("版本 %1.%2.%3")
@@ -136,7 +136,7 @@ AboutDialog::AboutDialog(const QVersionNumber& version, QWidget* parent) : QDial
                               .arg(version.microVersion()));
 }
 
-void AboutDialog::StartSysInfo()
+void AboutDialog::startSystemInformation()
 {
     const QString program = systemInformationProgram();
     if (program.isEmpty() || !QProcess::startDetached(program, {}))

@@ -15,5 +15,5 @@ public:
     static QVersionNumber programVersion();
 
     // Starts the system-information program, or says that it cannot.
-    void StartSysInfo();
+    void startSystemInformation();
 };

@@ -4,7 +4,7 @@
 #include "data/databasecheck.h"
 #include "data/fonts.h"
 #include "shell/messagebox.h"
-#include "shell/windows.h"
+#include "shell/program.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -41,7 +41,7 @@ int runTagmill(int argc, char** argv)
         return 1;
     }
 
-    registerProgramWindows();
-    QTimer::singleShot(0, [] { startProgram(); });
+    Program program;
+    QTimer::singleShot(0, [&program] { program.start(); });
     return app.exec();
 }

@@ -25,7 +25,7 @@ void Guard::endProgram(int code)
     std::_Exit(code);
 }
 
-void Guard::setEndProgram(std::function<void(int)> end)
+void Guard::replaceEndProgramForTests(std::function<void(int)> end)
 {
     ending() = std::move(end);
 }

@@ -11,11 +11,13 @@ namespace Guard
 // description and ends the program. Returns false when it failed.
 bool run(QWidget* parent, const std::function<void()>& handler);
 // Runs one step of a handler that goes on past failures: a database
-// failure skips the step silently. Returns false when it was skipped.
+// failure skips the step, saying nothing to the user (the log has it).
+// Returns false when it was skipped.
 bool step(const std::function<void()>& step);
 
 // Ends the program at once, without any window's unload step.
 void endProgram(int code);
-// Tests replace the ending with their own (and the default back with {}).
-void setEndProgram(std::function<void(int)> end);
+// Test hook, process-wide: tests replace the ending with their own (and the
+// default back with {}).
+void replaceEndProgramForTests(std::function<void(int)> end);
 } // namespace Guard

@@ -1,11 +1,12 @@
 #include "shell/mainwindow.h"
 
 #include "data/dberror.h"
+#include "data/printqueue.h"
 #include "data/fonts.h"
 #include "shell/currentrow.h"
 #include "shell/guard.h"
 #include "shell/messagebox.h"
-#include "shell/windows.h"
+#include "shell/windowowner.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,24 +25,34 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-namespace
-{
-QPushButton* button(const QString& name, const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setMinimumWidth(96);
-    return b;
-}
-} // namespace
-
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
+MainWindow::MainWindow(WindowOwner& windows, PrintQueue& queue, QWidget* parent)
+    : QMainWindow(parent), m_windows(windows), m_queue(queue)
 {
     setObjectName(WindowNames::Main);
     setWindowTitle(QStringLiteral("Tagmill"));
     setWindowFlag(Qt::FramelessWindowHint);
     setWindowState(Qt::WindowMaximized);
 
+    createMenus();
+    createToolbar();
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    auto* title = new QLabel(QStringLiteral("Tagmill"), central);
+    title->setObjectName(QStringLiteral("Label1"));
+    title->setFont(Fonts::kai(21.75));
+    title->setStyleSheet(QStringLiteral("color: #800000;"));
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+    layout->addWidget(createQueueFrame(central), 1);
+    setCentralWidget(central);
+
+    createStatusBar();
+    load();
+}
+
+void MainWindow::createMenus()
+{
     auto* cy = menuBar()->addMenu(QStringLiteral("系统维护"));
     cy->setObjectName(QStringLiteral("cy"));
     QAction* zl = cy->addAction(QStringLiteral("基本资料"));
@@ -52,43 +63,39 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     help->setObjectName(QStringLiteral("mnuHelp"));
     QAction* about = help->addAction(QStringLiteral("关于(&A) "));
     about->setObjectName(QStringLiteral("mnuHelpAbout"));
-    connect(zl, &QAction::triggered, this, [] { Windows::instance().show(WindowNames::Products); });
-    connect(dy, &QAction::triggered, this, [] { Windows::instance().show(WindowNames::PrintSettings); });
-    connect(about, &QAction::triggered, this,
-            [this] { Windows::instance().showModal(WindowNames::About, this); });
+    connect(zl, &QAction::triggered, this, &MainWindow::openProducts);
+    connect(dy, &QAction::triggered, this, &MainWindow::openPrintSettings);
+    connect(about, &QAction::triggered, this, [this] { m_windows.showModal(WindowId::About, this); });
+}
 
+void MainWindow::createToolbar()
+{
     auto* toolbar = addToolBar(QStringLiteral("Toolbar1"));
     toolbar->setObjectName(QStringLiteral("Toolbar1"));
     toolbar->setMovable(false);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     toolbar->setIconSize(QSize(32, 32));
+    // The buttons keep their keys a, b and c in their names.
     const struct {
         const char* key;
         QString text;
         QStyle::StandardPixmap picture;
+        void (MainWindow::*handler)();
     } tools[] = {
-        {"a", QStringLiteral("基本资料"), QStyle::SP_FileDialogDetailedView},
-        {"b", QStringLiteral("打印设置"), QStyle::SP_FileDialogContentsView},
-        {"c", QStringLiteral("退出系统"), QStyle::SP_DialogCloseButton},
+        {"a", QStringLiteral("基本资料"), QStyle::SP_FileDialogDetailedView, &MainWindow::openProducts},
+        {"b", QStringLiteral("打印设置"), QStyle::SP_FileDialogContentsView, &MainWindow::openPrintSettings},
+        {"c", QStringLiteral("退出系统"), QStyle::SP_DialogCloseButton, &MainWindow::exitProgram},
     };
     for (const auto& tool : tools) {
         QAction* act = toolbar->addAction(style()->standardIcon(tool.picture), tool.text);
-        const QString key = QString::fromLatin1(tool.key);
-        act->setData(key);
-        act->setObjectName(QStringLiteral("Toolbar1_") + key);
-        connect(act, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+        act->setObjectName(QStringLiteral("Toolbar1_") + QLatin1String(tool.key));
+        connect(act, &QAction::triggered, this, tool.handler);
     }
+}
 
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    auto* title = new QLabel(QStringLiteral("Tagmill"), central);
-    title->setObjectName(QStringLiteral("Label1"));
-    title->setFont(Fonts::kai(21.75));
-    title->setStyleSheet(QStringLiteral("color: #800000;"));
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
-
-    auto* frame = new QFrame(central);
+QFrame* MainWindow::createQueueFrame(QWidget* parent)
+{
+    auto* frame = new QFrame(parent);
     frame->setObjectName(QStringLiteral("Frame1"));
     frame->setFrameShape(QFrame::StyledPanel);
     auto* frameLayout = new QVBoxLayout(frame);
@@ -110,20 +117,29 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     row->addWidget(caption);
     row->addWidget(m_count);
     row->addStretch();
-    QPushButton* del = button(QStringLiteral("Command4"), QStringLiteral("删除信息"), frame);
-    QPushButton* fresh = button(QStringLiteral("Command3"), QStringLiteral("新 单"), frame);
-    QPushButton* entry = button(QStringLiteral("Command2"), QStringLiteral("输入信息"), frame);
-    QPushButton* print = button(QStringLiteral("Command1"), QStringLiteral("打 印"), frame);
-    for (QPushButton* b : {del, fresh, entry, print})
-        row->addWidget(b);
+    const struct {
+        const char* name;
+        QString text;
+        void (MainWindow::*handler)();
+    } buttons[] = {
+        {"Command4", QStringLiteral("删除信息"), &MainWindow::deleteCurrentLabel},
+        {"Command3", QStringLiteral("新 单"), &MainWindow::startNewSheet},
+        {"Command2", QStringLiteral("输入信息"), &MainWindow::openLabelEntry},
+        {"Command1", QStringLiteral("打 印"), &MainWindow::printSheet},
+    };
+    for (const auto& b : buttons) {
+        auto* button = new QPushButton(b.text, frame);
+        button->setObjectName(QLatin1String(b.name));
+        button->setMinimumWidth(96);
+        row->addWidget(button);
+        connect(button, &QPushButton::clicked, this, b.handler);
+    }
     frameLayout->addLayout(row);
-    layout->addWidget(frame, 1);
-    setCentralWidget(central);
-    connect(del, &QPushButton::clicked, this, &MainWindow::Command4_Click);
-    connect(fresh, &QPushButton::clicked, this, &MainWindow::Command3_Click);
-    connect(entry, &QPushButton::clicked, this, &MainWindow::Command2_Click);
-    connect(print, &QPushButton::clicked, this, &MainWindow::Command1_Click);
+    return frame;
+}
 
+void MainWindow::createStatusBar()
+{
     auto* status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("sbStatusBar"));
     auto* name = new QLabel(QStringLiteral("Tagmill 中药饮片标签（合格证）打印系统"), status);
@@ -141,22 +157,19 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     connect(m_clock, &QTimer::timeout, this, &MainWindow::updateClock);
     m_clock->start(1000);
     updateClock();
-
-    load();
 }
 
 void MainWindow::load()
 {
-    PrintQueue* queue = Windows::instance().queue();
-    m_grid->setModel(queue->model());
-    connect(queue, &PrintQueue::countChanged, this, &MainWindow::showCount);
-    Guard::run(this, [queue] { queue->load(); });
+    m_grid->setModel(m_queue.model());
+    connect(&m_queue, &PrintQueue::countChanged, this, &MainWindow::showCount);
+    Guard::run(this, [this] { m_queue.load(); });
     showCount();
 }
 
 void MainWindow::showCount()
 {
-    m_count->setText(QString::number(Windows::instance().queue()->recordCount()));
+    m_count->setText(QString::number(m_queue.recordCount()));
 }
 
 void MainWindow::updateClock()
@@ -166,66 +179,68 @@ void MainWindow::updateClock()
     m_time->setText(now.toString(QStringLiteral("HH:mm:ss")));
 }
 
-bool MainWindow::a()
+bool MainWindow::clearQueue()
 {
-    PrintQueue* queue = Windows::instance().queue();
     try {
-        queue->clear();
+        m_queue.clear();
         return true;
     } catch (const DbError& e) {
         // The queue could not be emptied: say so rather than show the old
         // rows as if nothing had happened.
         MessageBox::error(this, e.number(), e.description());
-        Guard::step([queue] { queue->load(); });
+        Guard::step([this] { m_queue.load(); });
         return false;
     }
 }
 
-void MainWindow::Command1_Click()
+void MainWindow::printSheet()
 {
-    Guard::run(this, [this] { Windows::instance().run(WindowNames::Report, this); });
+    Guard::run(this, [this] { m_windows.show(WindowId::Report); });
 }
 
-void MainWindow::Command2_Click()
+void MainWindow::openLabelEntry()
 {
-    Guard::run(this, [] { Windows::instance().show(WindowNames::LabelEntry); });
+    Guard::run(this, [this] { m_windows.show(WindowId::LabelEntry); });
 }
 
-void MainWindow::Command3_Click()
+void MainWindow::startNewSheet()
 {
     Guard::run(this, [this] {
-        a();
-        Windows::instance().reloadMain();
+        clearQueue();
+        m_windows.reloadMain();
     });
 }
 
-void MainWindow::Command4_Click()
+void MainWindow::deleteCurrentLabel()
 {
     if (!MessageBox::question(this, QStringLiteral("真的要删除该商品信息吗？")))
         return;
-    PrintQueue* queue = Windows::instance().queue();
     const int row = currentRowOf(m_grid);
-    Guard::step([queue, row] { queue->removeAt(row); });
+    Guard::step([this, row] { m_queue.removeAt(row); });
     showCount();
 }
 
-void MainWindow::Toolbar1_ButtonClick(const QString& key)
+void MainWindow::openProducts()
 {
-    Guard::run(this, [this, &key] {
-        if (key == QLatin1String("a"))
-            Windows::instance().show(WindowNames::Products);
-        else if (key == QLatin1String("b"))
-            Windows::instance().show(WindowNames::PrintSettings);
-        else if (key == QLatin1String("c") && MessageBox::question(this, QStringLiteral("真的要退出系统吗?")))
-            Guard::endProgram(0);
-    });
+    Guard::run(this, [this] { m_windows.show(WindowId::Products); });
+}
+
+void MainWindow::openPrintSettings()
+{
+    Guard::run(this, [this] { m_windows.show(WindowId::PrintSettings); });
+}
+
+void MainWindow::exitProgram()
+{
+    if (MessageBox::question(this, QStringLiteral("真的要退出系统吗?")))
+        Guard::endProgram(0);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    Windows::instance().unload(WindowNames::LabelEntry);
-    Windows::instance().unload(WindowNames::PrintSettings);
+    m_windows.unload(WindowId::LabelEntry);
+    m_windows.unload(WindowId::PrintSettings);
     event->accept();
-    if (!Windows::instance().isReloadingMain())
+    if (!m_windows.isReloadingMain())
         QCoreApplication::exit(0);
 }

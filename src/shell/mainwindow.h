@@ -2,9 +2,12 @@
 
 #include <QMainWindow>
 
+class PrintQueue;
+class QFrame;
 class QLabel;
 class QTableView;
 class QTimer;
+class WindowOwner;
 
 // frmMain: the print queue in a grid with its count, and the way into every
 // other window. It stays for the whole run; "新 单" unloads and loads it.
@@ -12,28 +15,43 @@ class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    MainWindow(WindowOwner& windows, PrintQueue& queue, QWidget* parent = nullptr);
 
     // Empties the queue table and shows the empty queue. A failure is
     // reported and the queue shown as it stands. True when it was emptied.
-    bool a();
-    void Toolbar1_ButtonClick(const QString& key);
+    bool clearQueue();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void createMenus();
+    void createToolbar();
+    QFrame* createQueueFrame(QWidget* parent);
+    void createStatusBar();
     void load();
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Command4_Click();
+
+    // Command1 "打 印"
+    void printSheet();
+    // Command2 "输入信息"
+    void openLabelEntry();
+    // Command3 "新 单"
+    void startNewSheet();
+    // Command4 "删除信息"
+    void deleteCurrentLabel();
+    // Toolbar1: "基本资料", "打印设置", "退出系统"
+    void openProducts();
+    void openPrintSettings();
+    void exitProgram();
+
     void showCount();
     void updateClock();
 
-    QTableView* m_grid;
-    QLabel* m_count;
-    QLabel* m_date;
-    QLabel* m_time;
-    QTimer* m_clock;
+    WindowOwner& m_windows;
+    PrintQueue& m_queue;
+    QTableView* m_grid = nullptr;
+    QLabel* m_count = nullptr;
+    QLabel* m_date = nullptr;
+    QLabel* m_time = nullptr;
+    QTimer* m_clock = nullptr;
 };

@@ -30,7 +30,8 @@ public:
     // True on Yes.
     static bool question(QWidget* parent, const QString& text);
 
-    // Test hook.
+    // Test hook, process-wide: in test mode nothing is shown, every message
+    // is recorded, and a question takes the answer set beforehand.
     struct Shown {
         QString title;
         QString text;

@@ -1,3 +1,5 @@
+#include "shell/program.h"
+
 #include "entry/labelentrywindow.h"
 #include "printing/printsettingswindow.h"
 #include "printing/sheetreport.h"
@@ -5,27 +7,27 @@
 #include "shell/aboutdialog.h"
 #include "shell/mainwindow.h"
 #include "shell/setupwindow.h"
-#include "shell/windows.h"
 
-// The one list of the program's windows and actions.
-void registerProgramWindows()
+// The one list of the program's windows.
+Program::Program()
 {
-    Windows& w = Windows::instance();
-    w.registerWindow(WindowNames::Main, [] { return new MainWindow; });
-    w.registerWindow(WindowNames::LabelEntry, [] { return new LabelEntryWindow; });
-    w.registerWindow(WindowNames::Setup, [] { return new SetupWindow; });
-    w.registerWindow(WindowNames::About, [] { return new AboutDialog; });
-    w.registerWindow(WindowNames::PrintSettings, []() -> QWidget* { return PrintSettingsWindow::open(); });
-    // Closing the preview keeps the report for the next print.
+    WindowOwner& w = m_windows;
+    w.registerWindow(WindowId::Main, [this] { return new MainWindow(m_windows, m_queue); });
+    w.registerWindow(WindowId::LabelEntry, [this] { return new LabelEntryWindow(m_queue); });
+    w.registerWindow(WindowId::Setup, [this] { return new SetupWindow(m_windows); });
+    w.registerWindow(WindowId::About, [] { return new AboutDialog; });
+    w.registerWindow(WindowId::PrintSettings, []() -> QWidget* { return PrintSettingsWindow::open(); });
+    w.registerWindow(WindowId::Products, [] { return new ProductWindow; });
+    // Closing the preview keeps the report; each print lays the sheet out anew.
     w.registerWindow(
-        WindowNames::Report, [] { return new SheetReport; }, Windows::OnClose::Hide);
-    w.registerAction(WindowNames::Report, [](QWidget*) { SheetReport::print(); });
-    w.registerWindow(WindowNames::Products, [] { return new ProductWindow; });
+        WindowId::Report, [this] { return new SheetReport(m_queue); }, WindowOwner::OnClose::Hide,
+        [](QWidget* report) { static_cast<SheetReport*>(report)->layOutAgain(); });
 }
 
-void startProgram()
+Program::~Program() = default;
+
+void Program::start()
 {
-    Windows& w = Windows::instance();
-    if (!w.show(WindowNames::Setup))
-        w.show(WindowNames::Main);
+    if (!m_windows.show(WindowId::Setup))
+        m_windows.show(WindowId::Main);
 }

@@ -26,7 +26,7 @@ QString rootName(RegistryRoot root)
 #endif
 } // namespace
 
-void Registry::setReader(Reader reader)
+void Registry::replaceReaderForTests(Reader reader)
 {
     testReader() = std::move(reader);
 }
@@ -50,7 +50,7 @@ std::optional<QVariant> Registry::read(RegistryRoot root, const QString& keyPath
 #endif
 }
 
-bool GetKeyValue(RegistryRoot root, const QString& keyPath, const QString& valueName, QString& value)
+bool readRegistryText(RegistryRoot root, const QString& keyPath, const QString& valueName, QString& value)
 {
     const std::optional<QVariant> read = Registry::read(root, keyPath, valueName);
     if (!read) {

@@ -16,11 +16,12 @@ namespace Registry
 std::optional<QVariant> read(RegistryRoot root, const QString& keyPath, const QString& valueName);
 
 using Reader = std::function<std::optional<QVariant>(RegistryRoot, const QString&, const QString&)>;
-// Tests put a registry of their own in place of the machine's (and back with {}).
-void setReader(Reader reader);
+// Test hook, process-wide: tests put a registry of their own in place of the
+// machine's (and back with {}).
+void replaceReaderForTests(Reader reader);
 } // namespace Registry
 
 // Reads one registry value into `value`. True when it was read; false, with
 // `value` emptied, when the key or the value is missing. A double word comes
 // as its decimal number; a value of another kind leaves `value` as it was.
-bool GetKeyValue(RegistryRoot root, const QString& keyPath, const QString& valueName, QString& value);
+bool readRegistryText(RegistryRoot root, const QString& keyPath, const QString& valueName, QString& value);

@@ -1,9 +1,10 @@
 #include "shell/setupwindow.h"
 
+#include "data/fieldorderstore.h"
 #include "data/fonts.h"
 #include "shell/guard.h"
 #include "shell/messagebox.h"
-#include "shell/windows.h"
+#include "shell/windowowner.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -25,21 +26,9 @@ QLabel* label(const QString& name, const QString& text, QWidget* parent)
     l->setObjectName(name);
     return l;
 }
-
-// An empty string in one of the seven item columns marks the order as not
-// yet chosen; a column with no value at all does not.
-bool orderIncomplete(const RowSet& order)
-{
-    for (int column = 0; column < 7; ++column) {
-        const QVariant value = order.field(column);
-        if (!value.isNull() && value.toString().isEmpty())
-            return true;
-    }
-    return false;
-}
 } // namespace
 
-SetupWindow::SetupWindow(QWidget* parent) : QWidget(parent)
+SetupWindow::SetupWindow(WindowOwner& windows, QWidget* parent) : QWidget(parent), m_windows(windows)
 {
     setObjectName(WindowNames::Setup);
     setWindowTitle(QStringLiteral("Tagmill----信息字段设置"));
@@ -54,7 +43,24 @@ SetupWindow::SetupWindow(QWidget* parent) : QWidget(parent)
     outer->addWidget(frame);
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(24, 16, 24, 16);
+    createHeading(frame);
+    createItemLists(frame);
 
+    auto* next = new QPushButton(QStringLiteral("下一步"), frame);
+    next->setObjectName(QStringLiteral("Command1"));
+    next->setMinimumWidth(96);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(next);
+    layout->addLayout(buttons);
+    connect(next, &QPushButton::clicked, this, &SetupWindow::storeOrder);
+
+    load();
+}
+
+void SetupWindow::createHeading(QFrame* frame)
+{
+    auto* layout = static_cast<QVBoxLayout*>(frame->layout());
     auto* title = label(QStringLiteral("Label11"), QStringLiteral("Tagmill"), frame);
     title->setFont(Fonts::screenSong(21.75));
     title->setStyleSheet(QStringLiteral("color: red;"));
@@ -67,7 +73,10 @@ SetupWindow::SetupWindow(QWidget* parent) : QWidget(parent)
     layout->addWidget(
         label(QStringLiteral("Label10"), QStringLiteral("本顺序直接决定标签位置的打印"), frame));
     layout->addSpacing(8);
+}
 
+void SetupWindow::createItemLists(QFrame* frame)
+{
     QStringList items;
     for (const char* item : itemNames)
         items << QString::fromUtf8(item);
@@ -98,34 +107,24 @@ SetupWindow::SetupWindow(QWidget* parent) : QWidget(parent)
     auto* optional = label(QStringLiteral("Label12"), QStringLiteral("该项为可选项"), frame);
     optional->setStyleSheet(QStringLiteral("color: red;"));
     grid->addWidget(optional, 7, 2);
+    auto* layout = static_cast<QVBoxLayout*>(frame->layout());
     layout->addLayout(grid);
     layout->addSpacing(8);
-
-    auto* next = new QPushButton(QStringLiteral("下一步"), frame);
-    next->setObjectName(QStringLiteral("Command1"));
-    next->setMinimumWidth(96);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(next);
-    layout->addLayout(buttons);
-    connect(next, &QPushButton::clicked, this, &SetupWindow::Command1_Click);
-
-    load();
 }
 
 void SetupWindow::load()
 {
     // A missing file, a missing table or an empty table leave the window up,
     // as an incomplete order does.
-    bool incomplete = true;
-    Guard::step([this, &incomplete] {
-        m_order = OpenQuery(QStringLiteral("select * from sz "));
-        incomplete = orderIncomplete(*m_order);
+    bool complete = false;
+    Guard::step([&complete] {
+        const std::optional<FieldOrder> order = FieldOrderStore::read();
+        complete = order && order->isComplete();
     });
-    if (incomplete)
+    if (!complete)
         return;
     m_staysHidden = true;
-    Windows::instance().show(WindowNames::Main);
+    m_windows.show(WindowId::Main);
 }
 
 void SetupWindow::setVisible(bool visible)
@@ -135,7 +134,7 @@ void SetupWindow::setVisible(bool visible)
     QWidget::setVisible(visible && !m_staysHidden);
 }
 
-void SetupWindow::Command1_Click()
+void SetupWindow::storeOrder()
 {
     Guard::run(this, [this] {
         for (int i = 0; i < 7; ++i) {
@@ -145,20 +144,15 @@ void SetupWindow::Command1_Click()
                 return;
             }
         }
-        // The first row is the one the program reads. The confirmed order
-        // goes there, so an incomplete row stored earlier cannot keep hiding
-        // it; only an empty table gets a new row.
-        m_order = OpenQuery(QStringLiteral("select * from sz "));
-        if (m_order->eof())
-            m_order->addNew();
         // An empty eighth item is stored as the empty string, not as no value.
-        for (int i = 0; i < 8; ++i)
-            m_order->setField(i, m_combos[i]->currentText());
-        m_order->update();
+        QStringList items;
+        for (QComboBox* combo : m_combos)
+            items << combo->currentText();
+        FieldOrderStore::write(items);
         MessageBox::information(this, QStringLiteral("字段信息设置成功!"));
         m_stored = true;
-        Windows::instance().unload(WindowNames::Setup);
-        Windows::instance().show(WindowNames::Main);
+        m_windows.unload(WindowId::Setup);
+        m_windows.show(WindowId::Main);
     });
 }
 

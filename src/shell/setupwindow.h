@@ -1,10 +1,10 @@
 #pragma once
 
-#include "data/rowset.h"
-
 #include <QWidget>
 
 class QComboBox;
+class QFrame;
+class WindowOwner;
 
 // Form2, the window the program starts with. It asks once for the order of
 // the items on a label and stores it as the first row of table sz; while a
@@ -13,7 +13,7 @@ class SetupWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SetupWindow(QWidget* parent = nullptr);
+    explicit SetupWindow(WindowOwner& windows, QWidget* parent = nullptr);
 
     void setVisible(bool visible) override;
 
@@ -21,11 +21,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void createHeading(QFrame* frame);
+    void createItemLists(QFrame* frame);
     void load();
-    void Command1_Click();
+    // Command1 "下一步"
+    void storeOrder();
 
+    WindowOwner& m_windows;
     QComboBox* m_combos[8] = {};
-    RowSetPtr m_order; // the last "select * from sz " read, kept while loaded
     bool m_staysHidden = false;
     bool m_stored = false;
 };

@@ -17,19 +17,15 @@ int main(int argc, char** argv)
     std::puts("ready");
     std::fflush(stdout);
     for (int batch = 0;; ++batch) {
-        QVector<Row> rows;
-        for (int copy = 1; copy <= 16; ++copy)
-            rows << Row{QStringLiteral("当归"),
-                        QStringLiteral("甘肃"),
-                        QStringLiteral("片"),
-                        QStringLiteral("1kg"),
-                        QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(batch),
-                        QStringLiteral("张明"),
-                        QStringLiteral("2026-12-01"),
-                        QVariant(),
-                        copy};
-        queue.append(rows);
-        if (queue.recordCount() > 160)
+        const QStringList lines{QStringLiteral("当归"),
+                                QStringLiteral("甘肃"),
+                                QStringLiteral("片"),
+                                QStringLiteral("1kg"),
+                                QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(batch),
+                                QStringLiteral("张明"),
+                                QStringLiteral("2026-12-01")};
+        // Ten sheets' worth before the queue starts again.
+        if (queue.appendCopies(lines, 16, 160) == PrintQueue::Append::SheetFull)
             queue.clear();
     }
 }

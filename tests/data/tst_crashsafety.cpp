@@ -32,13 +32,14 @@ void TestCrashSafety::killedMidSaveLeavesWholeBatches()
         const int rows = db.scalar(QStringLiteral("select count(*) from back")).toInt();
         QCOMPARE(rows % 16, 0);
         mostRows = qMax(mostRows, rows);
-        // Each batch is whole: copies 1 … 16 of one lot.
+        // Each batch is whole: sixteen copies of one lot, numbered on from
+        // the labels queued before them.
         const auto lots = db.rows(QStringLiteral("select 第5项, count(*), min(记录个数), max(记录个数) "
                                                  "from back group by 第5项"));
         for (const auto& lot : lots) {
             QCOMPARE(lot.at(1).toInt(), 16);
-            QCOMPARE(lot.at(2).toInt(), 1);
-            QCOMPARE(lot.at(3).toInt(), 16);
+            QCOMPARE((lot.at(2).toInt() - 1) % 16, 0);
+            QCOMPARE(lot.at(3).toInt() - lot.at(2).toInt(), 15);
         }
     }
     QVERIFY(mostRows > 0); // the child did save before it was killed

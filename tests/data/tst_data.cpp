@@ -2,7 +2,8 @@
 #include "data/dberror.h"
 #include "data/gridmodel.h"
 #include "data/rowset.h"
-#include "printing/sheetgeometry.h"
+#include "design/sheetdesign.h"
+#include "support/sixteencomparisons.h"
 #include "support/testdatabase.h"
 
 #include <QFileInfo>
@@ -25,13 +26,16 @@ private slots:
     void failedBatchStoresNothing();
     void gridEditWritesBackAndRefusalKeepsValue();
     void deliveredContent();
+    void writesOnlyWhereTheOpenerSaysSo();
+    void rowNotReadBackIsAnError();
+    void skippedStepIsLogged();
 };
 
 void TestData::readsByPositionAndName()
 {
     TestDatabase db;
     db.exec(QStringLiteral("insert into hwxx values ('dg', '当归', '甘肃', NULL, '张明')"));
-    RowSetPtr rs = OpenQuery(QStringLiteral("select * from hwxx"));
+    RowSetPtr rs = openQuery({QStringLiteral("select * from hwxx")});
     QVERIFY(rs->isOpen());
     QCOMPARE(rs->recordCount(), 1);
     QCOMPARE(rs->field(0).toString(), QStringLiteral("dg"));
@@ -45,17 +49,17 @@ void TestData::readsByPositionAndName()
 void TestData::emptyResultIsAtEnd()
 {
     TestDatabase db;
-    RowSetPtr rs = OpenQuery(QStringLiteral("select * from sz "));
+    RowSetPtr rs = openQuery({QStringLiteral("select * from sz ")});
     QVERIFY(rs->eof());
     QCOMPARE(rs->recordCount(), 0);
     QVERIFY_THROWS_EXCEPTION(DbError, rs->field(0));
-    QVERIFY_THROWS_EXCEPTION(DbError, OpenQuery(QStringLiteral("select * from nosuchtable")));
+    QVERIFY_THROWS_EXCEPTION(DbError, openQuery({QStringLiteral("select * from nosuchtable")}));
 }
 
 void TestData::appendAndChangeReachTheTable()
 {
     TestDatabase db;
-    RowSetPtr rs = OpenQuery(QStringLiteral("select * from sz "));
+    RowSetPtr rs = openQuery({QStringLiteral("select * from sz "), {}, QStringLiteral("sz")});
     rs->addNew();
     for (int i = 0; i < 8; ++i)
         rs->setField(i, i < 7 ? QStringLiteral("项%1").arg(i) : QString(""));
@@ -65,14 +69,14 @@ void TestData::appendAndChangeReachTheTable()
 
     rs->setField(2, QStringLiteral("规格"));
     rs->update();
-    RowSetPtr again = OpenQuery(QStringLiteral("select * from sz "));
+    RowSetPtr again = openQuery({QStringLiteral("select * from sz ")});
     QCOMPARE(again->recordCount(), 1);
     QCOMPARE(again->field(2).toString(), QStringLiteral("规格"));
     QCOMPARE(again->field(7).toString(), QString(""));
     QVERIFY(!again->field(7).isNull());
 
     // A delete statement runs and gives a closed row set.
-    RowSetPtr del = OpenQuery(QStringLiteral("delete from sz "));
+    RowSetPtr del = openQuery({QStringLiteral("delete from sz ")});
     QVERIFY(!del->isOpen());
     QCOMPARE(db.scalar(QStringLiteral("select count(*) from sz")).toInt(), 0);
 }
@@ -82,7 +86,7 @@ void TestData::deletesOneOfTwoIdenticalRows()
     TestDatabase db;
     for (int i = 0; i < 2; ++i)
         db.exec(QStringLiteral("insert into back values ('当归','甘肃','片','1kg','A1','张','2026',NULL,1)"));
-    RowSetPtr rs = OpenQuery(QStringLiteral("select *  from back"));
+    RowSetPtr rs = openQuery({QStringLiteral("select *  from back"), {}, QStringLiteral("back")});
     rs->moveNext();
     rs->deleteCurrent();
     QCOMPARE(rs->recordCount(), 1);
@@ -113,7 +117,7 @@ void TestData::stringFunctions()
     QFETCH(QString, sql);
     QFETCH(QVariant, expected);
     TestDatabase db;
-    RowSetPtr rs = OpenQuery(sql);
+    RowSetPtr rs = runFullRule({sql});
     QCOMPARE(rs->field(0).isNull(), expected.isNull());
     if (!expected.isNull())
         QCOMPARE(rs->field(0).toString(), expected.toString());
@@ -123,15 +127,12 @@ void TestData::quoteInParameterIsPlainText()
 {
     TestDatabase db;
     db.exec(QStringLiteral("insert into hwxx values ('x', ?, '', '', '')"), {QStringLiteral("a'b\"c")});
-    RowSetPtr rs = OpenQuery(QStringLiteral("select * from hwxx where 品名 = :t or left(品名, 1) = :t"),
-                             {{QStringLiteral(":t"), QStringLiteral("a'b\"c")}});
+    RowSetPtr rs = openQuery({QStringLiteral("select * from hwxx where 品名 = :t or substr(品名, 1, 1) = :t"), {{QStringLiteral(":t"), QStringLiteral("a'b\"c")}}});
     QCOMPARE(rs->recordCount(), 1);
-    RowSetPtr none = OpenQuery(QStringLiteral("select * from hwxx where 品名 = :t"),
-                               {{QStringLiteral(":t"), QStringLiteral("' or 1=1 --")}});
+    RowSetPtr none = openQuery({QStringLiteral("select * from hwxx where 品名 = :t"), {{QStringLiteral(":t"), QStringLiteral("' or 1=1 --")}}});
     QCOMPARE(none->recordCount(), 0);
     // Text compares ignoring letter case.
-    RowSetPtr upper = OpenQuery(QStringLiteral("select * from hwxx where 商品编码 = :t"),
-                                {{QStringLiteral(":t"), QStringLiteral("X")}});
+    RowSetPtr upper = openQuery({QStringLiteral("select * from hwxx where 商品编码 = :t"), {{QStringLiteral(":t"), QStringLiteral("X")}}});
     QCOMPARE(upper->recordCount(), 1);
 }
 
@@ -163,13 +164,13 @@ void TestData::storedTextKeepsEveryCharacter()
     QFETCH(QString, text);
     QFETCH(QString, stored);
     TestDatabase db;
-    RowSetPtr rs = OpenQuery(QStringLiteral("select * from hwxx"));
+    RowSetPtr rs = openQuery({QStringLiteral("select * from hwxx"), {}, QStringLiteral("hwxx")});
     rs->addNew();
     rs->setField(1, text);
     rs->update();
     QCOMPARE(db.scalar(QStringLiteral("select 品名 from hwxx")).toString(), stored);
     RowSetPtr found =
-        OpenQuery(QStringLiteral("select * from hwxx where 品名 = :t"), {{QStringLiteral(":t"), text}});
+        openQuery({QStringLiteral("select * from hwxx where 品名 = :t"), {{QStringLiteral(":t"), text}}});
     QCOMPARE(found->recordCount(), 1);
 }
 
@@ -179,7 +180,7 @@ void TestData::missingFileFailsAndCreatesNothing()
     const QString path = dir.filePath(QStringLiteral("qtv.mdb"));
     Database::setFile(path);
     try {
-        OpenQuery(QStringLiteral("select * from sz "));
+        openQuery({QStringLiteral("select * from sz ")});
         QFAIL("opening a missing file succeeded");
     } catch (const DbError& e) {
         QVERIFY2(e.description().contains(QStringLiteral("qtv.mdb")), qPrintable(e.description()));
@@ -194,7 +195,7 @@ void TestData::failedBatchStoresNothing()
     db.exec(QStringLiteral("create trigger refuse before insert on back when new.\"第1项\" = 'bad' "
                            "begin select raise(abort, 'refused'); end"));
     GridModel model;
-    model.bind(QStringLiteral("select *  from back"));
+    model.bind({QStringLiteral("select *  from back"), {}, QStringLiteral("back")});
     QVector<Row> rows{Row{QStringLiteral("ok")}, Row{QStringLiteral("ok")}, Row{QStringLiteral("bad")}};
     QVERIFY_THROWS_EXCEPTION(DbError, model.appendRows(rows));
     QCOMPARE(model.rowCount(), 0);
@@ -209,7 +210,7 @@ void TestData::gridEditWritesBackAndRefusalKeepsValue()
 {
     TestDatabase db;
     GridModel model;
-    model.bind(QStringLiteral("select *  from bqsz"));
+    model.bind({QStringLiteral("select *  from bqsz"), {}, QStringLiteral("bqsz")});
     QCOMPARE(model.rowCount(), Sheet::BoxCount);
     QVERIFY(!model.setData(model.index(0, 1), 100)); // editing is off
     model.setEditable(true);
@@ -241,6 +242,41 @@ void TestData::deliveredContent()
     QVERIFY(11906 - s.at(2).toDouble() - s.at(3).toDouble() >= Sheet::PrintWidth);
     QVERIFY(16838 - s.at(0).toDouble() - s.at(1).toDouble() >= Sheet::BandsHeight);
     QVERIFY(s.at(4).toDouble() > 0);
+}
+
+// A row set is written only when whoever opens it names its table, however
+// its SQL text reads.
+void TestData::writesOnlyWhereTheOpenerSaysSo()
+{
+    TestDatabase db;
+    db.queueLabels(1);
+    RowSetPtr readOnly = openQuery({QStringLiteral("select * from back")});
+    QVERIFY_THROWS_EXCEPTION(DbError, readOnly->addNew());
+    QVERIFY_THROWS_EXCEPTION(DbError, readOnly->setField(0, QStringLiteral("x")));
+    QVERIFY_THROWS_EXCEPTION(DbError, readOnly->deleteCurrent());
+    QCOMPARE(db.scalar(QStringLiteral("select count(*) from back")).toInt(), 1);
+    // A written query must select the table's columns.
+    QVERIFY_THROWS_EXCEPTION(DbError,
+                             openQuery({QStringLiteral("select 第1项 from back"), {}, QStringLiteral("back")}));
+}
+
+// A stored row that cannot be read back is a failure, never a row of Nulls.
+void TestData::rowNotReadBackIsAnError()
+{
+    TestDatabase db;
+    db.exec(QStringLiteral("create trigger vanish after insert on back begin "
+                           "delete from back where _rowid_ = new._rowid_; end"));
+    GridModel model;
+    model.bind({QStringLiteral("select *  from back"), {}, QStringLiteral("back")});
+    QVERIFY_THROWS_EXCEPTION(DbError, model.appendRows({Row{QStringLiteral("当归")}}));
+    QCOMPARE(model.rowCount(), 0);
+}
+
+void TestData::skippedStepIsLogged()
+{
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("database error 1: .*nosuchtable")));
+    TestDatabase db;
+    QVERIFY(!skipOnDbError([] { openQuery({QStringLiteral("select * from nosuchtable")}); }));
 }
 
 QTEST_GUILESS_MAIN(TestData)

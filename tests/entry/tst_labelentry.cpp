@@ -1,6 +1,6 @@
 #include "data/gridmodel.h"
-#include "shell/windows.h"
 #include "support/testdatabase.h"
+#include "support/testprogram.h"
 #include "support/testinput.h"
 
 #include <QApplication>
@@ -50,24 +50,23 @@ private:
     void fillLabel(const QStringList& items);
     QStringList items() const;
 
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<TestProgram> m_program;
+    TestDatabase* m_db = nullptr;
+    MessageRecorder* m_messages = nullptr;
     QWidget* m_entry = nullptr;
 };
 
 void TestLabelEntry::init()
 {
-    m_db = std::make_unique<TestDatabase>(true);
-    m_messages = std::make_unique<MessageRecorder>();
-    registerProgramWindows();
+    m_program = std::make_unique<TestProgram>(true);
+    m_db = &m_program->db();
+    m_messages = &m_program->messages();
 }
 
 void TestLabelEntry::cleanup()
 {
-    Windows::instance().reset();
     m_entry = nullptr;
-    m_messages.reset();
-    m_db.reset();
+    m_program.reset();
 }
 
 void TestLabelEntry::storeOrder(const QStringList& order)
@@ -86,7 +85,7 @@ void TestLabelEntry::queueRows(int n)
 
 QWidget* TestLabelEntry::openEntry()
 {
-    m_entry = Windows::instance().show(WindowNames::LabelEntry);
+    m_entry = m_program->windows().show(WindowId::LabelEntry);
     if (m_entry) {
         m_entry->activateWindow();
         if (!QTest::qWaitForWindowActive(m_entry))
@@ -109,15 +108,14 @@ QStringList TestLabelEntry::gridNames() const
 {
     QStringList names;
     const auto* model = m_entry->findChild<GridModel*>(QStringLiteral("Adodc1"));
-    const int column = model->rowSet()->columnIndex(QStringLiteral("品名"));
     for (int row = 0; row < model->rowCount(); ++row)
-        names << displayText(model->value(row, column));
+        names << displayText(model->value(row, QStringLiteral("品名")).value_or(QVariant()));
     return names;
 }
 
 QString TestLabelEntry::mainCount() const
 {
-    QWidget* main = Windows::instance().find(WindowNames::Main);
+    QWidget* main = m_program->find(WindowId::Main);
     return main ? main->findChild<QLabel*>(QStringLiteral("Label2"))->text() : QString();
 }
 
@@ -344,7 +342,7 @@ void TestLabelEntry::save()
     QFETCH(QString, countAfter);
     storeOrder();
     queueRows(queued);
-    QVERIFY(Windows::instance().show(WindowNames::Main));
+    QVERIFY(m_program->windows().show(WindowId::Main));
     QVERIFY(openEntry());
     // Items are stored as typed: blanks kept, an empty item as an empty text.
     const QStringList label = {" 黄芪 ", "山西", "片", "2kg", "B7", "", "2027"};
@@ -381,7 +379,7 @@ void TestLabelEntry::numberAfterDelete()
 {
     storeOrder();
     queueRows(5);
-    QWidget* main = Windows::instance().show(WindowNames::Main);
+    QWidget* main = m_program->windows().show(WindowId::Main);
     auto* queueGrid = main->findChild<QTableView*>(QStringLiteral("DataGrid1"));
     queueGrid->setCurrentIndex(queueGrid->model()->index(2, 0));
     m_messages->answerNext(true);
@@ -401,7 +399,7 @@ void TestLabelEntry::refusedSaveKeepsTheLabel()
                               " begin select raise(abort, 'refused'); end"));
     storeOrder();
     queueRows(2);
-    QVERIFY(Windows::instance().show(WindowNames::Main));
+    QVERIFY(m_program->windows().show(WindowId::Main));
     QVERIFY(openEntry());
     const QStringList label = {"当归", "甘肃", "片", "1kg", "A2", "张明", "2027"};
     fillLabel(label);
@@ -412,7 +410,7 @@ void TestLabelEntry::refusedSaveKeepsTheLabel()
     QVERIFY2(m_messages->lastText().contains(QStringLiteral("refused")), qPrintable(m_messages->lastText()));
     QCOMPARE(m_messages->endedWith(), -1);
     QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from back")).toInt(), 2);
-    QCOMPARE(Windows::instance().queue()->recordCount(), 2);
+    QCOMPARE((&m_program->queue())->recordCount(), 2);
     QCOMPARE(mainCount(), QStringLiteral("2"));
     QCOMPARE(items(), label);
     QCOMPARE(box(QStringLiteral("Text8"))->text(), QStringLiteral("dg"));

@@ -2,8 +2,8 @@
 #include "data/gridmodel.h"
 #include "printing/sheetlayout.h"
 #include "shell/mainwindow.h"
-#include "shell/windows.h"
 #include "support/testdatabase.h"
+#include "support/testprogram.h"
 #include "support/testinput.h"
 
 #include <QFile>
@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableView>
+#include <QAction>
 #include <QtTest>
 
 namespace
@@ -46,32 +47,31 @@ private:
     void editCell(QTableView* view, int row, int column, const QString& typed);
     QVariant stored(const QString& table, int row, int column) const;
 
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<TestProgram> m_program;
+    TestDatabase* m_db = nullptr;
+    MessageRecorder* m_messages = nullptr;
 };
 
 void TestPrintSettings::init()
 {
-    m_db = std::make_unique<TestDatabase>();
-    m_messages = std::make_unique<MessageRecorder>();
-    registerProgramWindows();
+    m_program = std::make_unique<TestProgram>();
+    m_db = &m_program->db();
+    m_messages = &m_program->messages();
 }
 
 void TestPrintSettings::cleanup()
 {
-    Windows::instance().reset();
-    m_messages.reset();
-    m_db.reset();
+    m_program.reset();
 }
 
 QWidget* TestPrintSettings::openWindow()
 {
-    return Windows::instance().show(WindowNames::PrintSettings);
+    return m_program->windows().show(WindowId::PrintSettings);
 }
 
 QTableView* TestPrintSettings::grid(const QString& name) const
 {
-    QWidget* w = Windows::instance().find(WindowNames::PrintSettings);
+    QWidget* w = m_program->find(WindowId::PrintSettings);
     return w ? w->findChild<QTableView*>(name) : nullptr;
 }
 
@@ -117,9 +117,9 @@ QVariant TestPrintSettings::stored(const QString& table, int row, int column) co
 
 void TestPrintSettings::opensFromTheMainWindowAsLaidOut()
 {
-    auto* main = qobject_cast<MainWindow*>(Windows::instance().show(WindowNames::Main));
-    main->Toolbar1_ButtonClick(QStringLiteral("b"));
-    QWidget* w = Windows::instance().find(WindowNames::PrintSettings);
+    auto* main = qobject_cast<MainWindow*>(m_program->windows().show(WindowId::Main));
+    main->findChild<QAction*>(QStringLiteral("Toolbar1_b"))->trigger();
+    QWidget* w = m_program->find(WindowId::PrintSettings);
     QVERIFY(w && w->isVisible());
     QCOMPARE(w->windowTitle(), QStringLiteral("打印设置"));
     QVERIFY(!(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
@@ -269,9 +269,9 @@ void TestPrintSettings::failedStoreIsReportedAndOtherRowsStay()
 void TestPrintSettings::boxTopMovesThatBoxAloneAtTheNextPrint()
 {
     QVERIFY(openWindow());
-    const SheetLayout before = ActiveReport_ReportStart({});
+    const SheetLayout before = readSheetLayout({});
     editCell(grid(QStringLiteral("DataGrid1")), rowOf(QStringLiteral("Label50")), 1, QStringLiteral("3400"));
-    const SheetLayout after = ActiveReport_ReportStart({});
+    const SheetLayout after = readSheetLayout({});
 
     QCOMPARE(before.box(50).rect.top, 3260.0);
     QCOMPARE(after.box(50).rect.top, 3400.0);
@@ -292,7 +292,7 @@ void TestPrintSettings::sheetSettingsReachEveryBoxAtTheNextPrint()
     QTableView* view = grid(QStringLiteral("DataGrid2"));
     editCell(view, 0, 4, QStringLiteral("12"));
     editCell(view, 0, 0, QStringLiteral("900"));
-    const SheetLayout layout = ActiveReport_ReportStart({});
+    const SheetLayout layout = readSheetLayout({});
 
     QCOMPARE(layout.topMargin, 900.0);
     for (int box = 1; box <= Sheet::BoxCount; ++box)

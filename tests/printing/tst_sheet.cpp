@@ -2,8 +2,8 @@
 #include "printing/sheetlayout.h"
 #include "printing/sheetpainter.h"
 #include "printing/sheetreport.h"
-#include "shell/windows.h"
 #include "support/testdatabase.h"
+#include "support/testprogram.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -104,8 +104,9 @@ private slots:
     void previewFromTheMainWindow();
 
 private:
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<TestProgram> m_program;
+    TestDatabase* m_db = nullptr;
+    MessageRecorder* m_messages = nullptr;
 };
 
 void TestSheet::initTestCase()
@@ -115,16 +116,14 @@ void TestSheet::initTestCase()
 
 void TestSheet::init()
 {
-    m_db = std::make_unique<TestDatabase>();
-    m_messages = std::make_unique<MessageRecorder>();
-    registerProgramWindows();
+    m_program = std::make_unique<TestProgram>();
+    m_db = &m_program->db();
+    m_messages = &m_program->messages();
 }
 
 void TestSheet::cleanup()
 {
-    Windows::instance().reset();
-    m_messages.reset();
-    m_db.reset();
+    m_program.reset();
 }
 
 void TestSheet::layout_data()
@@ -229,7 +228,7 @@ void TestSheet::layout()
 
     for (const QString& sql : setup)
         m_db->exec(sql);
-    const SheetLayout layout = ActiveReport_ReportStart(queueRows(rows, nullBox));
+    const SheetLayout layout = readSheetLayout(queueRows(rows, nullBox));
 
     QCOMPARE(marginsOf(layout), margins);
     for (int n = 1; n <= Sheet::BoxCount; ++n) {
@@ -251,10 +250,10 @@ void TestSheet::sameLayoutTwice()
 {
     insertQueue(*m_db, 5);
     m_db->exec(QStringLiteral("update bqsz set 上端 = 500 where 字段 = 'Label3'"));
-    PrintQueue* queue = Windows::instance().queue();
+    PrintQueue* queue = (&m_program->queue());
     queue->load();
-    const SheetLayout first = ActiveReport_ReportStart(queue->firstRows(Sheet::LabelCount));
-    const SheetLayout second = ActiveReport_ReportStart(queue->firstRows(Sheet::LabelCount));
+    const SheetLayout first = readSheetLayout(queue->firstLabels(Sheet::LabelCount));
+    const SheetLayout second = readSheetLayout(queue->firstLabels(Sheet::LabelCount));
     QCOMPARE(marginsOf(second), marginsOf(first));
     for (int n = 1; n <= Sheet::BoxCount; ++n) {
         QCOMPARE(second.box(n).text, first.box(n).text);
@@ -330,7 +329,7 @@ void TestSheet::labelsThePaperCuts()
     QFETCH(QStringList, outside);
     for (const QString& sql : setup)
         m_db->exec(sql);
-    QCOMPARE(labelsOutsideA4(ActiveReport_ReportStart(queueRows(rows))), outside);
+    QCOMPARE(labelsOutsideA4(readSheetLayout(queueRows(rows))), outside);
 }
 
 void TestSheet::pdfPlacesEveryBox()
@@ -398,11 +397,11 @@ void TestSheet::pdfToolRefusesABadDatabase()
 void TestSheet::previewFromTheMainWindow()
 {
     insertQueue(*m_db, 4);
-    QWidget* main = Windows::instance().show(WindowNames::Main);
+    QWidget* main = m_program->windows().show(WindowId::Main);
     auto* print = main->findChild<QPushButton*>(QStringLiteral("Command1"));
     print->click();
 
-    QPointer<SheetReport> report = qobject_cast<SheetReport*>(Windows::instance().find(WindowNames::Report));
+    QPointer<SheetReport> report = qobject_cast<SheetReport*>(m_program->find(WindowId::Report));
     QVERIFY(report);
     QVERIFY(report->isVisible());
     QCOMPARE(report->findChild<QToolBar*>()->actions().constLast()->text(), QStringLiteral("打印"));
@@ -416,7 +415,7 @@ void TestSheet::previewFromTheMainWindow()
     m_db->exec(QStringLiteral("update bbsz set 左边距 = 3500"));
     m_db->exec(QStringLiteral("update bqsz set 上端 = 600 where 字段 = 'Label1'"));
     print->click();
-    QCOMPARE(Windows::instance().find(WindowNames::Report), report.data());
+    QCOMPARE(m_program->find(WindowId::Report), report.data());
     QVERIFY(report->isVisible());
     QCOMPARE(report->sheetLayout().leftMargin, 3500.0);
     QCOMPARE(report->sheetLayout().box(1).rect.top, 600.0);

@@ -1,7 +1,7 @@
+#include "data/productstore.h"
 #include "data/rowset.h"
-#include "data/sqlfunctions.h"
 #include "products/pinyin.h"
-#include "products/productsearch.h"
+#include "products/searchtext.h"
 #include "support/sixteencomparisons.h"
 #include "support/testdatabase.h"
 
@@ -15,10 +15,10 @@ class TestProducts : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
-    void pinyinCode_data();
-    void pinyinCode();
-    void pinyinInitial_data();
-    void pinyinInitial();
+    void pinyinCodes_data();
+    void pinyinCodes();
+    void pinyinInitials_data();
+    void pinyinInitials();
     void trimsSpaces_data();
     void trimsSpaces();
     void search_data();
@@ -37,7 +37,7 @@ QString gbk(const char* bytes)
 }
 } // namespace
 
-void TestProducts::pinyinCode_data()
+void TestProducts::pinyinCodes_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("code");
@@ -54,14 +54,14 @@ void TestProducts::pinyinCode_data()
     QTest::newRow("empty") << QString() << QString();
 }
 
-void TestProducts::pinyinCode()
+void TestProducts::pinyinCodes()
 {
     QFETCH(QString, text);
     QFETCH(QString, code);
-    QCOMPARE(GetPinyinCode(text), code);
+    QCOMPARE(pinyinCode(text), code);
 }
 
-void TestProducts::pinyinInitial_data()
+void TestProducts::pinyinInitials_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("initial");
@@ -82,11 +82,11 @@ void TestProducts::pinyinInitial_data()
     QTest::newRow("outside GBK U+20000") << QString::fromUcs4(U"\U00020000") << QString();
 }
 
-void TestProducts::pinyinInitial()
+void TestProducts::pinyinInitials()
 {
     QFETCH(QString, text);
     QFETCH(QString, initial);
-    QCOMPARE(GetPinyinInitial(text), initial);
+    QCOMPARE(pinyinInitial(text), initial);
 }
 
 void TestProducts::trimsSpaces_data()
@@ -110,14 +110,14 @@ void TestProducts::trimsSpaces()
 
 namespace
 {
-struct Product {
+struct SampleProduct {
     const char* code;
     const char* name;
 };
 
 // Names and codes around the edges of the search: positions 1 to 10 and 11,
 // lengths 1, 2, 9, 10 and 11, letter case, quotes and wildcard characters.
-const Product Fixture[] = {
+const SampleProduct Fixture[] = {
     {"dg", "当归"},
     {"DGP", "当归片"},
     {"qdg", "全当归"},
@@ -139,15 +139,19 @@ const Product Fixture[] = {
     {"\\d", "\\当"},
 };
 
-QString columnValue(const Product& p, const QString& column)
+ProductField fieldOf(const QString& column)
+{
+    return column == QStringLiteral("品名") ? ProductField::Name : ProductField::Code;
+}
+
+QString columnValue(const SampleProduct& p, const QString& column)
 {
     return QString::fromUtf8(column == QStringLiteral("品名") ? p.name : p.code);
 }
 
 QStringList found(const QString& column, const QString& text)
 {
-    const ProductSearch s = BuildProductSearchQuery(column, text);
-    RowSetPtr rs = OpenQuery(s.sql, s.params);
+    RowSetPtr rs = openQuery(ProductStore::search(fieldOf(column), text));
     const int c = rs->columnIndex(column);
     QStringList values;
     for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
@@ -164,7 +168,7 @@ void TestProducts::initTestCase()
 {
     m_db = std::make_unique<TestDatabase>();
     TestDatabase& db = *m_db;
-    for (const Product& p : Fixture)
+    for (const SampleProduct& p : Fixture)
         db.exec(QStringLiteral("insert into hwxx values (?, ?, '产地', '规格', '检验员')"),
                 {QString::fromUtf8(p.code), QString::fromUtf8(p.name)});
     db.exec(QStringLiteral("insert into hwxx values (NULL, NULL, '甘肃', '片', '张明')"));
@@ -229,7 +233,7 @@ void TestProducts::searchEqualsSixteenComparisons()
 {
     for (const QString& column : {QStringLiteral("品名"), QStringLiteral("商品编码")}) {
         QStringList texts;
-        for (const Product& p : Fixture) {
+        for (const SampleProduct& p : Fixture) {
             const QString v = columnValue(p, column);
             for (int from = 0; from < v.size(); ++from)
                 for (int length = 0; from + length <= v.size(); ++length)
@@ -237,8 +241,7 @@ void TestProducts::searchEqualsSixteenComparisons()
         }
         texts.removeDuplicates();
         for (const QString& t : std::as_const(texts)) {
-            const ProductSearch rule = sixteenComparisons(column, t);
-            RowSetPtr rs = OpenQuery(rule.sql, rule.params);
+            RowSetPtr rs = runFullRule(sixteenComparisons(fieldOf(column), t));
             QStringList expected;
             for (; !rs->eof(); rs->moveNext())
                 expected << rs->field(column).toString();

@@ -1,5 +1,5 @@
-#include "shell/windows.h"
 #include "support/testdatabase.h"
+#include "support/testprogram.h"
 #include "support/testinput.h"
 
 #include <QCheckBox>
@@ -37,29 +37,28 @@ private:
     QStringList shownColumn(int column) const;
     void click(const char* name) const;
 
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<TestProgram> m_program;
+    TestDatabase* m_db = nullptr;
+    MessageRecorder* m_messages = nullptr;
     QWidget* m_window = nullptr;
 };
 
 void TestProductWindow::init()
 {
-    m_db = std::make_unique<TestDatabase>(true);
-    m_messages = std::make_unique<MessageRecorder>();
-    registerProgramWindows();
+    m_program = std::make_unique<TestProgram>(true);
+    m_db = &m_program->db();
+    m_messages = &m_program->messages();
     m_window = open();
 }
 
 void TestProductWindow::cleanup()
 {
-    Windows::instance().reset();
-    m_messages.reset();
-    m_db.reset();
+    m_program.reset();
 }
 
 QWidget* TestProductWindow::open()
 {
-    QWidget* w = Windows::instance().show(WindowNames::Products);
+    QWidget* w = m_program->windows().show(WindowId::Products);
     w->activateWindow();
     [&] { QVERIFY(QTest::qWaitForWindowActive(w)); }();
     return w;

@@ -1,9 +1,9 @@
 #include "data/gridmodel.h"
 #include "data/printqueue.h"
-#include "printing/sheetgeometry.h"
+#include "design/sheetdesign.h"
 #include "printing/sheetlayout.h"
-#include "shell/windows.h"
 #include "support/testdatabase.h"
+#include "support/testprogram.h"
 #include "support/testinput.h"
 
 #include <QCheckBox>
@@ -37,7 +37,7 @@ private slots:
     void countBoxAtItsLimits();
 
 private:
-    QWidget* open(const QString& name);
+    QWidget* open(WindowId id);
     template <typename T> T* child(QWidget* w, const char* name)
     {
         T* c = w->findChild<T*>(QLatin1String(name));
@@ -50,30 +50,26 @@ private:
     static bool lists(QTableView* grid, int column, const QString& value);
     static void editCell(QTableView* view, int row, int column, const QString& typed);
 
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<TestProgram> m_program;
+    TestDatabase* m_db = nullptr;
+    MessageRecorder* m_messages = nullptr;
 };
 
 void TestBadInput::init()
 {
-    m_db = std::make_unique<TestDatabase>(true);
-    m_messages = std::make_unique<MessageRecorder>();
-    registerProgramWindows();
+    m_program = std::make_unique<TestProgram>(true);
+    m_db = &m_program->db();
+    m_messages = &m_program->messages();
 }
 
 void TestBadInput::cleanup()
 {
-    Windows::instance().reset();
-    m_messages.reset();
-    m_db.reset();
+    m_program.reset();
 }
 
-QWidget* TestBadInput::open(const QString& name)
+QWidget* TestBadInput::open(WindowId id)
 {
-    QWidget* w = Windows::instance().show(name);
-    if (!w)
-        qFatal("window %s did not open", qPrintable(name));
-    return w;
+    return m_program->show(id);
 }
 
 void TestBadInput::storeFieldOrder()
@@ -130,12 +126,12 @@ void TestBadInput::nullInEveryColumn()
 
     // A stored order of Nulls is not an incomplete one: the program starts
     // in the main window.
-    startProgram();
-    QWidget* main = Windows::instance().find(WindowNames::Main);
+    m_program->start();
+    QWidget* main = m_program->find(WindowId::Main);
     QVERIFY(main && main->isVisible());
     QCOMPARE(child<QLabel>(main, "Label2")->text(), QStringLiteral("1"));
 
-    QWidget* entry = open(WindowNames::LabelEntry);
+    QWidget* entry = open(WindowId::LabelEntry);
     auto* grid = child<QTableView>(entry, "DataGrid1");
     QVERIFY(grid->model()->rowCount() > 0);
     TestInput::type(child<QLineEdit>(entry, "Text1"), QStringLiteral("当"));
@@ -143,11 +139,11 @@ void TestBadInput::nullInEveryColumn()
     child<QPushButton>(entry, "Command1")->click();
     QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from back")).toInt(), 2);
 
-    open(WindowNames::Products);
-    open(WindowNames::PrintSettings);
+    open(WindowId::Products);
+    open(WindowId::PrintSettings);
 
     const SheetLayout layout =
-        ActiveReport_ReportStart(Windows::instance().queue()->firstRows(Sheet::LabelCount));
+        readSheetLayout(m_program->queue().firstLabels(Sheet::LabelCount));
     const SheetLayout design = SheetLayout::design();
     QCOMPARE(layout.topMargin, design.topMargin);
     QCOMPARE(layout.boxes[0].rect.left, Sheet::designBox(1).left);
@@ -175,8 +171,8 @@ void TestBadInput::labelEntryTakesAnyText()
 {
     QFETCH(QString, text);
     storeFieldOrder();
-    open(WindowNames::Main);
-    QWidget* entry = open(WindowNames::LabelEntry);
+    open(WindowId::Main);
+    QWidget* entry = open(WindowId::LabelEntry);
     child<QLineEdit>(entry, "Text8")->setText(text);
     auto* name = child<QLineEdit>(entry, "Text1");
     name->setText(text);
@@ -221,7 +217,7 @@ void TestBadInput::productWindowTakesAnyText()
 {
     QFETCH(QString, text);
     QFETCH(QString, stored);
-    QWidget* w = open(WindowNames::Products);
+    QWidget* w = open(WindowId::Products);
     child<QCheckBox>(w, "Check1")->click();
     for (const char* box : {"Text2", "Text1", "Text3", "Text4", "Text5"}) {
         paste(child<QLineEdit>(w, box), text);
@@ -244,7 +240,7 @@ void TestBadInput::productWindowTakesAnyText()
     } searches[] = {{"Text9", 0}, {"Text10", 1}};
     for (const auto& search : searches) {
         paste(child<QLineEdit>(w, search.box), text);
-        QVERIFY(model->sql().contains(QStringLiteral("where")));
+        QVERIFY(model->query().sql.contains(QStringLiteral("where")));
         QVERIFY2(lists(grid, search.column, stored), search.box);
     }
     QCOMPARE(m_messages->texts().size(), 1);
@@ -307,7 +303,7 @@ void TestBadInput::settingsGridsTakeNumbersAtTheirLimits()
     };
     const int number = sheet ? 1 : box.mid(5).toInt();
     const auto printed = [&] {
-        const SheetLayout layout = ActiveReport_ReportStart({});
+        const SheetLayout layout = readSheetLayout({});
         if (!sheet)
             return column == 1 ? layout.box(number).rect.top : layout.box(number).rect.left;
         const double settings[] = {layout.topMargin, layout.bottomMargin, layout.leftMargin,
@@ -317,7 +313,7 @@ void TestBadInput::settingsGridsTakeNumbersAtTheirLimits()
     const QVariant before = stored();
     const double printedBefore = printed();
 
-    QWidget* w = open(WindowNames::PrintSettings);
+    QWidget* w = open(WindowId::PrintSettings);
     auto* grid = child<QTableView>(w, sheet ? "DataGrid2" : "DataGrid1");
     int row = 0;
     if (!sheet)
@@ -372,8 +368,8 @@ void TestBadInput::countBoxAtItsLimits()
     QFETCH(bool, labelKept);
     QFETCH(QString, countAfter);
     storeFieldOrder();
-    QWidget* main = open(WindowNames::Main);
-    QWidget* entry = open(WindowNames::LabelEntry);
+    QWidget* main = open(WindowId::Main);
+    QWidget* entry = open(WindowId::LabelEntry);
     const QString lot = QStringLiteral("批号20240917");
     child<QLineEdit>(entry, "Text5")->setText(lot);
     child<QLineEdit>(entry, "Text9")->setText(count);

@@ -2,7 +2,8 @@
 #include "data/rowset.h"
 #include "entry/copycount.h"
 #include "products/pinyin.h"
-#include "products/productsearch.h"
+#include "data/productstore.h"
+#include "products/searchtext.h"
 #include "support/testdatabase.h"
 
 #include <QRandomGenerator>
@@ -221,7 +222,7 @@ bool listed(const std::optional<Chars>& value, const Chars& t)
     return false;
 }
 
-struct Product {
+struct RandomProduct {
     std::optional<QString> code;
     std::optional<QString> name;
 };
@@ -251,7 +252,7 @@ void TestRandomText::pinyinCodeHoldsOnlyInitials()
     TextSource source(Seed);
     for (int i = 0; i < 2000; ++i) {
         const QString t = source.text();
-        const QString code = GetPinyinCode(t);
+        const QString code = pinyinCode(t);
         QVERIFY2(code.size() <= qsizetype(charsOf(t).size()), qPrintable(shown(t)));
         for (QChar letter : code)
             QVERIFY2(Initials.contains(letter), qPrintable(shown(t) + QStringLiteral(" gave ") + code));
@@ -260,7 +261,7 @@ void TestRandomText::pinyinCodeHoldsOnlyInitials()
         // with two bytes from 啊 (B0A1) up to the last one before 座 (D7F9),
         // or it is 座 itself.
         const QString one = source.character();
-        const QString initial = GetPinyinInitial(one);
+        const QString initial = pinyinInitial(one);
         const Chars chars = charsOf(one);
         const std::optional<quint16> gbk = chars.size() == 1 ? gbkCode(chars.front()) : std::nullopt;
         const bool hasInitial = one == QStringLiteral("座") || (gbk && *gbk >= 0xB0A1 && *gbk < 0xD7F9);
@@ -354,10 +355,10 @@ void TestRandomText::productSearchListsWhatTheRuleAllows()
             v += source.chance(70) ? source.oneOf(QStringLiteral("dDgG当归%_'\\😀")) : source.character();
         return v.remove(QChar(0)).remove(QChar(0xFFFE)).remove(QChar(0xFFFF));
     };
-    std::vector<Product> products;
-    RowSetPtr table = OpenQuery(QStringLiteral("select * from hwxx"));
+    std::vector<RandomProduct> products;
+    RowSetPtr table = openQuery(ProductStore::all());
     for (int i = 0; i < 40; ++i) {
-        Product p{value(), value()};
+        RandomProduct p{value(), value()};
         // Now and then the name before in upper case.
         if (i % 5 == 4 && products[i - 1].name)
             p.name = products[i - 1].name->toUpper();
@@ -406,10 +407,11 @@ void TestRandomText::productSearchListsWhatTheRuleAllows()
             t = source.text();
         }
 
-        const ProductSearch search = BuildProductSearchQuery(columns[column], t);
+        const Query search =
+            ProductStore::search(column == 0 ? ProductField::Code : ProductField::Name, t);
         RowSetPtr rows;
         try {
-            rows = OpenQuery(search.sql, search.params);
+            rows = openQuery(search);
         } catch (const DbError& e) {
             QFAIL(qPrintable(shown(t) + QStringLiteral(": ") + e.description()));
         }

@@ -1,7 +1,7 @@
 #include "shell/aboutdialog.h"
 #include "shell/registry.h"
-#include "shell/windows.h"
 #include "support/testdatabase.h"
+#include "support/testprogram.h"
 
 #include <QFile>
 #include <QLabel>
@@ -22,8 +22,8 @@ private slots:
     void version();
     void closes_data();
     void closes();
-    void getKeyValue_data();
-    void getKeyValue();
+    void readRegistryText_data();
+    void readRegistryText();
     void sysInfo_data();
     void sysInfo();
 
@@ -33,27 +33,27 @@ private:
     QString makeProgram(const QString& path);
     QString marker() const { return m_dir.filePath(QStringLiteral("started")); }
 
-    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<TestProgram> m_program;
+    MessageRecorder* m_messages = nullptr;
     QTemporaryDir m_dir;
 };
 
 void TestAboutDialog::init()
 {
-    m_messages = std::make_unique<MessageRecorder>();
-    registerProgramWindows();
+    m_program = std::make_unique<TestProgram>();
+    m_messages = &m_program->messages();
 }
 
 void TestAboutDialog::cleanup()
 {
-    Windows::instance().reset();
-    Registry::setReader({});
-    m_messages.reset();
+    Registry::replaceReaderForTests({});
+    m_program.reset();
     QFile::remove(marker());
 }
 
 void TestAboutDialog::useRegistry(const Values& values)
 {
-    Registry::setReader([values](RegistryRoot root, const QString& key, const QString& name) {
+    Registry::replaceReaderForTests([values](RegistryRoot root, const QString& key, const QString& name) {
         const QString at = key + QLatin1Char('|') + name;
         if (root != RegistryRoot::LocalMachine || !values.contains(at))
             return std::optional<QVariant>();
@@ -99,8 +99,8 @@ void TestAboutDialog::closes()
     QFETCH(int, key);
     QWidget owner;
     owner.show();
-    Windows::instance().showModal(WindowNames::About, &owner);
-    QPointer<QWidget> about = Windows::instance().find(WindowNames::About);
+    m_program->windows().showModal(WindowId::About, &owner);
+    QPointer<QWidget> about = m_program->find(WindowId::About);
     QVERIFY(about && about->isVisible() && about->isModal());
     about->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(about));
@@ -109,7 +109,7 @@ void TestAboutDialog::closes()
     QVERIFY(m_messages->texts().isEmpty());
 }
 
-void TestAboutDialog::getKeyValue_data()
+void TestAboutDialog::readRegistryText_data()
 {
     QTest::addColumn<QVariant>("stored"); // invalid: no such value
     QTest::addColumn<bool>("read");
@@ -122,7 +122,7 @@ void TestAboutDialog::getKeyValue_data()
     QTest::newRow("missing") << QVariant() << false << QString();
 }
 
-void TestAboutDialog::getKeyValue()
+void TestAboutDialog::readRegistryText()
 {
     QFETCH(QVariant, stored);
     QFETCH(bool, read);
@@ -130,7 +130,7 @@ void TestAboutDialog::getKeyValue()
     useRegistry(stored.isValid() ? Values{{QStringLiteral("SOFTWARE\\Key|Name"), stored}} : Values{});
     QString got = QStringLiteral("before");
     QCOMPARE(
-        GetKeyValue(RegistryRoot::LocalMachine, QStringLiteral("SOFTWARE\\Key"), QStringLiteral("Name"), got),
+        ::readRegistryText(RegistryRoot::LocalMachine, QStringLiteral("SOFTWARE\\Key"), QStringLiteral("Name"), got),
         read);
     QCOMPARE(got, value);
 }

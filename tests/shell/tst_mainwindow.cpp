@@ -1,8 +1,9 @@
 #include "data/dberror.h"
 #include "shell/mainwindow.h"
-#include "shell/windows.h"
 #include "support/testdatabase.h"
+#include "support/testprogram.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -27,27 +28,26 @@ private:
     void queueRows(int n);
     QString count() const;
 
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<TestProgram> m_program;
+    TestDatabase* m_db = nullptr;
+    MessageRecorder* m_messages = nullptr;
 };
 
 void TestMainWindow::init()
 {
-    m_db = std::make_unique<TestDatabase>();
-    m_messages = std::make_unique<MessageRecorder>();
-    registerProgramWindows();
+    m_program = std::make_unique<TestProgram>();
+    m_db = &m_program->db();
+    m_messages = &m_program->messages();
 }
 
 void TestMainWindow::cleanup()
 {
-    Windows::instance().reset();
-    m_messages.reset();
-    m_db.reset();
+    m_program.reset();
 }
 
 MainWindow* TestMainWindow::openMain()
 {
-    return qobject_cast<MainWindow*>(Windows::instance().show(WindowNames::Main));
+    return qobject_cast<MainWindow*>(m_program->windows().show(WindowId::Main));
 }
 
 void TestMainWindow::queueRows(int n)
@@ -60,7 +60,7 @@ void TestMainWindow::queueRows(int n)
 
 QString TestMainWindow::count() const
 {
-    QWidget* main = Windows::instance().find(WindowNames::Main);
+    QWidget* main = m_program->find(WindowId::Main);
     return main ? main->findChild<QLabel*>(QStringLiteral("Label2"))->text() : QString();
 }
 
@@ -108,14 +108,14 @@ void TestMainWindow::deleteOnEmptyQueue()
 void TestMainWindow::newSheetEmptiesQueueAndClosesChildren()
 {
     queueRows(4);
-    Windows::instance().registerWindow(WindowNames::LabelEntry, [] { return new QWidget; });
+    m_program->windows().registerWindow(WindowId::LabelEntry, [] { return new QWidget; });
     MainWindow* w = openMain();
-    QPointer<QWidget> entry = Windows::instance().show(WindowNames::LabelEntry);
+    QPointer<QWidget> entry = m_program->windows().show(WindowId::LabelEntry);
     QVERIFY(entry);
     w->findChild<QPushButton*>(QStringLiteral("Command3"))->click();
     QTRY_VERIFY(!entry);
     QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from back")).toInt(), 0);
-    QWidget* fresh = Windows::instance().find(WindowNames::Main);
+    QWidget* fresh = m_program->find(WindowId::Main);
     QVERIFY(fresh && fresh->isVisible());
     QCOMPARE(count(), QStringLiteral("0"));
     QVERIFY(m_messages->texts().isEmpty());
@@ -127,7 +127,7 @@ void TestMainWindow::newSheetReportsAFailedClear()
     m_db->exec(
         QStringLiteral("create trigger keep before delete on back begin select raise(abort, 'kept'); end"));
     MainWindow* w = openMain();
-    QVERIFY(!w->a());
+    QVERIFY(!w->clearQueue());
     QVERIFY2(m_messages->lastText().contains(QStringLiteral("kept")), qPrintable(m_messages->lastText()));
     QCOMPARE(count(), QStringLiteral("2"));
     QCOMPARE(m_messages->endedWith(), -1);
@@ -137,11 +137,11 @@ void TestMainWindow::exitAsksFirst()
 {
     MainWindow* w = openMain();
     m_messages->answerNext(false);
-    w->Toolbar1_ButtonClick(QStringLiteral("c"));
+    w->findChild<QAction*>(QStringLiteral("Toolbar1_c"))->trigger();
     QCOMPARE(m_messages->lastText(), QStringLiteral("真的要退出系统吗?"));
     QCOMPARE(m_messages->endedWith(), -1);
     m_messages->answerNext(true);
-    w->Toolbar1_ButtonClick(QStringLiteral("c"));
+    w->findChild<QAction*>(QStringLiteral("Toolbar1_c"))->trigger();
     QCOMPARE(m_messages->endedWith(), 0);
 }
 

@@ -1,6 +1,6 @@
 #include "data/connection.h"
-#include "shell/windows.h"
 #include "support/testdatabase.h"
+#include "support/testprogram.h"
 #include "support/testinput.h"
 
 #include <QApplication>
@@ -33,33 +33,31 @@ private slots:
 
 private:
     void start();
-    QWidget* setup() const { return Windows::instance().find(WindowNames::Setup); }
-    QWidget* main() const { return Windows::instance().find(WindowNames::Main); }
+    QWidget* setup() const { return m_program->find(WindowId::Setup); }
+    QWidget* main() const { return m_program->find(WindowId::Main); }
     QComboBox* combo(int n) const { return setup()->findChild<QComboBox*>(QStringLiteral("Combo%1").arg(n)); }
 
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<TestProgram> m_program;
+    TestDatabase* m_db = nullptr;
+    MessageRecorder* m_messages = nullptr;
 };
 
 void TestSetupWindow::init()
 {
-    m_db = std::make_unique<TestDatabase>();
-    m_messages = std::make_unique<MessageRecorder>();
+    m_program = std::make_unique<TestProgram>();
+    m_db = &m_program->db();
+    m_messages = &m_program->messages();
 }
 
 void TestSetupWindow::cleanup()
 {
-    Windows::instance().reset();
-    m_messages.reset();
-    m_db.reset();
+    m_program.reset();
 }
 
-// The program's start: every window registered, the first one shown.
+// The program's start: the first window shown.
 void TestSetupWindow::start()
 {
-    Windows::instance().reset();
-    registerProgramWindows();
-    startProgram();
+    m_program->start();
 }
 
 void TestSetupWindow::startUp_data()

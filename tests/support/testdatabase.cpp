@@ -26,7 +26,7 @@ void TestDatabase::exec(const QString& sql, const QVariantList& values) const
 {
     Connection c(m_path);
     QSqlQuery q(c.database());
-    if (!q.prepare(Connection::translate(sql)))
+    if (!q.prepare(sql))
         qFatal("prepare failed: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
     for (const QVariant& v : values)
         q.addBindValue(v);
@@ -54,16 +54,34 @@ QVariant TestDatabase::scalar(const QString& sql) const
     return r.isEmpty() || r.first().isEmpty() ? QVariant() : r.first().first();
 }
 
+QStringList TestDatabase::defaultFieldOrder()
+{
+    return {QStringLiteral("品名"), QStringLiteral("产地"),   QStringLiteral("规格"),    QStringLiteral("数量"),
+            QStringLiteral("批号"), QStringLiteral("检验员"), QStringLiteral("生产日期")};
+}
+
+void TestDatabase::storeFieldOrder(const QStringList& items)
+{
+    exec(QStringLiteral("insert into sz values (?,?,?,?,?,?,?,'')"), QVariantList(items.cbegin(), items.cend()));
+}
+
+void TestDatabase::queueLabels(int n, const QString& name, bool numbered)
+{
+    for (int i = 1; i <= n; ++i)
+        exec(QStringLiteral("insert into back values (?,'甘肃','片','1kg','A1','张','2026',NULL,?)"),
+             {numbered ? name + QString::number(i) : name, i});
+}
+
 MessageRecorder::MessageRecorder()
 {
     MessageBox::setTestMode(true);
-    Guard::setEndProgram([this](int code) { m_ended = code; });
+    Guard::replaceEndProgramForTests([this](int code) { m_ended = code; });
 }
 
 MessageRecorder::~MessageRecorder()
 {
     MessageBox::setTestMode(false);
-    Guard::setEndProgram({});
+    Guard::replaceEndProgramForTests({});
 }
 
 QStringList MessageRecorder::texts() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <QVector>
@@ -20,6 +21,13 @@ public:
     void exec(const QString& sql, const QVariantList& values = {}) const;
     QVector<QVector<QVariant>> rows(const QString& sql) const;
     QVariant scalar(const QString& sql) const;
+
+    // Stores a label field order of seven items (and an empty eighth).
+    void storeFieldOrder(const QStringList& items = defaultFieldOrder());
+    static QStringList defaultFieldOrder();
+    // Queues n labels straight into the table, numbered 1 … n; the first
+    // line is `name` followed by the number when numbered is set.
+    void queueLabels(int n, const QString& name = QStringLiteral("当归"), bool numbered = false);
 
 private:
     QTemporaryDir m_dir;

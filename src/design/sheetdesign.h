@@ -7,7 +7,9 @@
 // The design of the label sheet: sixteen labels, four across and four down,
 // seven text boxes each (Label1 … Label112). All lengths are in twips
 // (1/1440 inch). This is the one place that says where a box stands by
-// design and which boxes make up which label.
+// design and which boxes make up which label, and what a new database holds
+// for them. It depends on nothing else of the program: the sheet and the
+// delivered database both read it.
 namespace Sheet
 {
 constexpr int Columns = 4;
@@ -42,6 +44,13 @@ inline bool fitsSetting(double value)
 }
 constexpr double TwipsPerInch = 1440;
 constexpr double TwipsPerPoint = 20;
+
+// The sheet settings a new database holds: margins that fit the sheet on A4.
+constexpr double DeliveredTopMargin = 1000;
+constexpr double DeliveredBottomMargin = 1000;
+constexpr double DeliveredLeftMargin = 680;
+constexpr double DeliveredRightMargin = 680;
+constexpr double DeliveredFontSize = 10.5;
 
 struct Rect {
     double left;

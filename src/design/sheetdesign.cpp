@@ -1,4 +1,4 @@
-#include "printing/sheetgeometry.h"
+#include "design/sheetdesign.h"
 
 #include <array>
 

@@ -1,5 +1,6 @@
-#include "data/sqlfunctions.h"
+#include "support/sqlfunctions.h"
 
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <limits>
 #include <sqlite3.h>
@@ -82,6 +83,15 @@ void SqlFunctions::registerAll(sqlite3* db)
     sqlite3_create_function_v2(db, "left", 2, flags, nullptr, leftFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "mid$", 3, flags, nullptr, midFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "mid$", 2, flags, nullptr, midFunction, nullptr, nullptr, nullptr);
+}
+
+QString SqlFunctions::translate(const QString& sql)
+{
+    static const QRegularExpression leftCall(QStringLiteral(R"((?<![\w"$])left(?=\s*\())"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QString out = sql;
+    out.replace(leftCall, QStringLiteral("\"left\""));
+    return out;
 }
 
 QVariant SqlFunctions::left(const QVariant& text, qint64 n)

@@ -1,17 +1,8 @@
-#include "products/productsearch.h"
+#include "data/productstore.h"
 
 namespace
 {
-QString quotedName(const QString& name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-           QLatin1Char('"');
-}
-
-bool isSpace(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QChar(0x3000);
-}
+const QString Table = QStringLiteral("hwxx");
 
 // The text as a LIKE pattern between a prefix and a suffix: backslash, %
 // and _ in the text stand for themselves.
@@ -48,22 +39,27 @@ QString conditionFor(const QString& c, int n)
 }
 } // namespace
 
-ProductSearch BuildProductSearchQuery(const QString& column, const QString& text)
+Query ProductStore::all()
+{
+    return {QStringLiteral("select * from hwxx"), {}, Table};
+}
+
+Row ProductStore::rowOf(const Product& product)
+{
+    return {product.code, product.name, product.origin, product.specification, product.inspector};
+}
+
+QString ProductStore::columnName(ProductField field)
+{
+    return field == ProductField::Code ? QStringLiteral("商品编码") : QStringLiteral("品名");
+}
+
+Query ProductStore::search(ProductField field, const QString& text)
 {
     // Characters as the database counts them: a character outside the basic
     // plane is one.
     const int n = int(text.toUcs4().size());
-    return {QStringLiteral("select * from hwxx where ") + conditionFor(quotedName(column), n),
-            {{QStringLiteral(":t"), text}}};
-}
-
-QString trimSearchText(const QString& text)
-{
-    int from = 0;
-    int to = text.size();
-    while (from < to && isSpace(text.at(from)))
-        ++from;
-    while (to > from && isSpace(text.at(to - 1)))
-        --to;
-    return text.mid(from, to - from);
+    return {QStringLiteral("select * from hwxx where ") + conditionFor(sqlName(columnName(field)), n),
+            {{QStringLiteral(":t"), text}},
+            Table};
 }

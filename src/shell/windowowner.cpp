@@ -1,48 +1,45 @@
-#include "shell/windows.h"
+#include "shell/windowowner.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
 
-Windows& Windows::instance()
+WindowOwner::WindowOwner(QObject* parent) : QObject(parent) {}
+
+WindowOwner::~WindowOwner()
 {
-    // Owned by the application, so it goes before the database driver does.
-    static QPointer<Windows> windows;
-    if (!windows)
-        windows = new Windows(QCoreApplication::instance());
-    return *windows;
+    // The windows go with their owner, before the queue they show.
+    const auto loaded = m_loaded.values();
+    m_loaded.clear();
+    for (const QPointer<QWidget>& w : loaded)
+        delete w.data();
 }
 
-Windows::Windows(QObject* parent) : QObject(parent) {}
-
-void Windows::registerWindow(const QString& name, Factory factory, OnClose onClose)
+void WindowOwner::registerWindow(WindowId id, Factory factory, OnClose onClose, ShownAgain shownAgain)
 {
-    m_factories.insert(name, {std::move(factory), onClose});
+    m_registrations.insert(id, {std::move(factory), onClose, std::move(shownAgain)});
 }
 
-void Windows::registerAction(const QString& name, Action action)
+QWidget* WindowOwner::find(WindowId id) const
 {
-    m_actions.insert(name, std::move(action));
+    return m_loaded.value(id).data();
 }
 
-QWidget* Windows::find(const QString& name) const
+QWidget* WindowOwner::show(WindowId id)
 {
-    return m_loaded.value(name).data();
-}
-
-QWidget* Windows::show(const QString& name)
-{
-    QWidget* w = find(name);
-    if (!w) {
-        const Registration registration = m_factories.value(name);
+    const Registration registration = m_registrations.value(id);
+    QWidget* w = find(id);
+    if (w) {
+        if (registration.shownAgain)
+            registration.shownAgain(w);
+    } else {
         if (!registration.factory)
             return nullptr;
         w = registration.factory();
         if (!w)
             return nullptr;
         w->setAttribute(Qt::WA_DeleteOnClose, registration.onClose == OnClose::Unload);
-        m_loaded.insert(name, w);
+        m_loaded.insert(id, w);
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         if (w->windowState() & Qt::WindowMaximized) {
             // Without a window manager nobody maximizes a borderless window.
@@ -61,9 +58,9 @@ QWidget* Windows::show(const QString& name)
     return w;
 }
 
-void Windows::showModal(const QString& name, QWidget* owner)
+void WindowOwner::showModal(WindowId id, QWidget* owner)
 {
-    const Factory factory = m_factories.value(name).factory;
+    const Factory factory = m_registrations.value(id).factory;
     if (!factory)
         return;
     QWidget* w = factory();
@@ -72,7 +69,7 @@ void Windows::showModal(const QString& name, QWidget* owner)
     w->setAttribute(Qt::WA_DeleteOnClose);
     if (owner)
         w->setParent(owner, w->windowFlags() | Qt::Dialog);
-    m_loaded.insert(name, w);
+    m_loaded.insert(id, w);
     w->adjustSize();
     const QRect area = owner ? owner->frameGeometry() : QGuiApplication::primaryScreen()->availableGeometry();
     w->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, w->size(), area));
@@ -80,9 +77,9 @@ void Windows::showModal(const QString& name, QWidget* owner)
     w->show();
 }
 
-void Windows::unload(const QString& name)
+void WindowOwner::unload(WindowId id)
 {
-    QPointer<QWidget> w = m_loaded.take(name);
+    QPointer<QWidget> w = m_loaded.take(id);
     if (!w)
         return;
     const bool deletesItself = w->testAttribute(Qt::WA_DeleteOnClose);
@@ -91,28 +88,10 @@ void Windows::unload(const QString& name)
         w->deleteLater();
 }
 
-void Windows::run(const QString& name, QWidget* from)
-{
-    const Action action = m_actions.value(name);
-    if (action)
-        action(from);
-}
-
-void Windows::reloadMain()
+void WindowOwner::reloadMain()
 {
     m_reloadingMain = true;
-    unload(WindowNames::Main);
+    unload(WindowId::Main);
     m_reloadingMain = false;
-    show(WindowNames::Main);
-}
-
-void Windows::reset()
-{
-    const auto names = m_loaded.keys();
-    for (const QString& name : names) {
-        QPointer<QWidget> w = m_loaded.take(name);
-        delete w.data();
-    }
-    m_factories.clear();
-    m_actions.clear();
+    show(WindowId::Main);
 }

@@ -3,8 +3,8 @@
 #include "data/connection.h"
 #include "data/delivereddatabase.h"
 #include "data/gridmodel.h"
-#include "products/pinyin.h"
 #include "data/productstore.h"
+#include "products/pinyin.h"
 #include "products/searchtext.h"
 #include "support/sixteencomparisons.h"
 

@@ -37,7 +37,8 @@ public:
         m_queue.load();
         for (int k = 1; k <= herbs.size(); ++k)
             m_queue.appendCopies({herbs.at(k - 1), QStringLiteral("甘肃"), QStringLiteral("片"),
-                                  QStringLiteral("%1kg").arg(k), QStringLiteral("2026%1").arg(k, 4, 10, QLatin1Char('0')),
+                                  QStringLiteral("%1kg").arg(k),
+                                  QStringLiteral("2026%1").arg(k, 4, 10, QLatin1Char('0')),
                                   QStringLiteral("张明"), QStringLiteral("2026-03-01")},
                                  1, Sheet::LabelCount);
     }
@@ -83,8 +84,7 @@ void BM_QueueToPdfFile(benchmark::State& state)
         queue.load();
         QFile out(db.file(QStringLiteral("sheet.pdf")));
         out.open(QIODevice::WriteOnly);
-        benchmark::DoNotOptimize(
-            writeSheetPdf(readSheetLayout(queue.firstLabels(Sheet::LabelCount)), out));
+        benchmark::DoNotOptimize(writeSheetPdf(readSheetLayout(queue.firstLabels(Sheet::LabelCount)), out));
     }
 }
 BENCHMARK(BM_QueueToPdfFile)->Unit(benchmark::kMillisecond);

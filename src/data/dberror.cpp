@@ -8,9 +8,8 @@ bool skipOnDbError(const std::function<void()>& step)
         step();
         return true;
     } catch (const DbError& e) {
-        qWarning().noquote() << QStringLiteral("skipped after database error %1: %2")
-                                    .arg(e.number())
-                                    .arg(e.description());
+        qWarning().noquote()
+            << QStringLiteral("skipped after database error %1: %2").arg(e.number()).arg(e.description());
         return false;
     }
 }

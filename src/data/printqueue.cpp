@@ -9,8 +9,9 @@ namespace
 // Columns of back: the seven lines of a label, a spare column that keeps
 // its default, and the label's running number.
 constexpr int LineCount = 7;
-const QString InsertSql = QStringLiteral("insert into back (第1项, 第2项, 第3项, 第4项, 第5项, 第6项, 第7项, 记录个数) "
-                                         "values (:l1, :l2, :l3, :l4, :l5, :l6, :l7, :number)");
+const QString InsertSql =
+    QStringLiteral("insert into back (第1项, 第2项, 第3项, 第4项, 第5项, 第6项, 第7项, 记录个数) "
+                   "values (:l1, :l2, :l3, :l4, :l5, :l6, :l7, :number)");
 
 Query queueRows()
 {

@@ -69,17 +69,6 @@ void RowSet::open()
     q.finish();
 }
 
-void RowSet::requery()
-{
-    open();
-}
-
-void RowSet::moveNext()
-{
-    requireCurrent();
-    ++m_current;
-}
-
 void RowSet::moveTo(int row)
 {
     if (row < 0 || row > m_rows.size())

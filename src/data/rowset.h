@@ -33,8 +33,6 @@ public:
     bool isOpen() const { return m_open; }
     bool eof() const { return m_current >= m_rows.size(); }
     int recordCount() const { return m_rows.size(); }
-    void moveFirst() { m_current = 0; }
-    void moveNext();
     void moveTo(int row);
 
     const QStringList& columnNames() const { return m_columns; }
@@ -59,9 +57,6 @@ public:
     // Runs the writes of `work` as one transaction: all are stored or none,
     // and on failure the row set is as it was before. Rethrows the failure.
     void atomically(const std::function<void()>& work);
-
-    // Runs the same text again.
-    void requery();
 
 private:
     void open();

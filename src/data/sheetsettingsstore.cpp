@@ -15,7 +15,8 @@ Query SheetSettingsStore::all()
 
 QVector<SettingKind> SheetSettingsStore::columnKinds()
 {
-    return {SettingKind::Twips, SettingKind::Twips, SettingKind::Twips, SettingKind::Twips, SettingKind::Points};
+    return {SettingKind::Twips, SettingKind::Twips, SettingKind::Twips, SettingKind::Twips,
+            SettingKind::Points};
 }
 
 std::optional<StoredSheetSettings> SheetSettingsStore::read()
@@ -23,8 +24,11 @@ std::optional<StoredSheetSettings> SheetSettingsStore::read()
     const RowSetPtr rows = openQuery({QStringLiteral("select * from bbsz ")});
     if (rows->eof())
         return std::nullopt;
-    const auto at = [&](int column) { return column < rows->columnCount() ? rows->field(column) : QVariant(); };
-    return StoredSheetSettings{at(TopMargin), at(BottomMargin), at(LeftMargin), at(RightMargin), at(FontSize)};
+    const auto at = [&](int column) {
+        return column < rows->columnCount() ? rows->field(column) : QVariant();
+    };
+    return StoredSheetSettings{at(TopMargin), at(BottomMargin), at(LeftMargin), at(RightMargin),
+                               at(FontSize)};
 }
 
 Query BoxPositionStore::all()

@@ -1,17 +1,17 @@
 #include "entry/labelentrywindow.h"
 
 #include "data/dberror.h"
+#include "data/fieldorderstore.h"
 #include "data/fonts.h"
 #include "data/gridmodel.h"
 #include "data/printqueue.h"
-#include "data/fieldorderstore.h"
 #include "data/productstore.h"
-#include "entry/copycount.h"
 #include "design/sheetdesign.h"
+#include "entry/copycount.h"
 #include "products/searchtext.h"
+#include "shell/gridview.h"
 #include "shell/guard.h"
 #include "shell/messagebox.h"
-#include "shell/gridview.h"
 #include "shell/windowowner.h"
 
 #include <QEvent>

@@ -169,7 +169,6 @@ void PrintSettingsWindow::createModels()
             });
         });
     }
-
 }
 
 void PrintSettingsWindow::createGrids(QWidget* outerFrame)

@@ -1,7 +1,7 @@
 #include "printing/sheetreport.h"
 
-#include "printing/sheetpainter.h"
 #include "data/printqueue.h"
+#include "printing/sheetpainter.h"
 #include "shell/windowowner.h"
 
 #include <QAction>

@@ -7,9 +7,9 @@
 #include "products/pinyin.h"
 #include "products/searchtext.h"
 #include "shell/currentrow.h"
+#include "shell/gridview.h"
 #include "shell/guard.h"
 #include "shell/messagebox.h"
-#include "shell/gridview.h"
 #include "shell/windowowner.h"
 
 #include <QCheckBox>

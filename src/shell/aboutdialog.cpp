@@ -46,12 +46,14 @@ QPixmap sheetPicture()
 QString systemInformationProgram()
 {
     QString program;
-    if (readRegistryText(RegistryRoot::LocalMachine, QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"),
-                    QStringLiteral("PATH"), program))
+    if (readRegistryText(RegistryRoot::LocalMachine,
+                         QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"), QStringLiteral("PATH"),
+                         program))
         return program;
     QString folder;
-    if (readRegistryText(RegistryRoot::LocalMachine, QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location"),
-                    QStringLiteral("MSINFO"), folder)) {
+    if (readRegistryText(RegistryRoot::LocalMachine,
+                         QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location"),
+                         QStringLiteral("MSINFO"), folder)) {
         const QString path = folder + QDir::separator() + QStringLiteral("MSINFO32.EXE");
         if (QFileInfo::exists(path))
             return path;

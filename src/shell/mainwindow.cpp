@@ -1,8 +1,8 @@
 #include "shell/mainwindow.h"
 
 #include "data/dberror.h"
-#include "data/printqueue.h"
 #include "data/fonts.h"
+#include "data/printqueue.h"
 #include "shell/currentrow.h"
 #include "shell/guard.h"
 #include "shell/messagebox.h"

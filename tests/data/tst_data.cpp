@@ -87,7 +87,7 @@ void TestData::deletesOneOfTwoIdenticalRows()
     for (int i = 0; i < 2; ++i)
         db.exec(QStringLiteral("insert into back values ('当归','甘肃','片','1kg','A1','张','2026',NULL,1)"));
     RowSetPtr rs = openQuery({QStringLiteral("select *  from back"), {}, QStringLiteral("back")});
-    rs->moveNext();
+    rs->moveTo(1);
     rs->deleteCurrent();
     QCOMPARE(rs->recordCount(), 1);
     QCOMPARE(db.scalar(QStringLiteral("select count(*) from back")).toInt(), 1);
@@ -127,12 +127,15 @@ void TestData::quoteInParameterIsPlainText()
 {
     TestDatabase db;
     db.exec(QStringLiteral("insert into hwxx values ('x', ?, '', '', '')"), {QStringLiteral("a'b\"c")});
-    RowSetPtr rs = openQuery({QStringLiteral("select * from hwxx where 品名 = :t or substr(品名, 1, 1) = :t"), {{QStringLiteral(":t"), QStringLiteral("a'b\"c")}}});
+    RowSetPtr rs = openQuery({QStringLiteral("select * from hwxx where 品名 = :t or substr(品名, 1, 1) = :t"),
+                              {{QStringLiteral(":t"), QStringLiteral("a'b\"c")}}});
     QCOMPARE(rs->recordCount(), 1);
-    RowSetPtr none = openQuery({QStringLiteral("select * from hwxx where 品名 = :t"), {{QStringLiteral(":t"), QStringLiteral("' or 1=1 --")}}});
+    RowSetPtr none = openQuery({QStringLiteral("select * from hwxx where 品名 = :t"),
+                                {{QStringLiteral(":t"), QStringLiteral("' or 1=1 --")}}});
     QCOMPARE(none->recordCount(), 0);
     // Text compares ignoring letter case.
-    RowSetPtr upper = openQuery({QStringLiteral("select * from hwxx where 商品编码 = :t"), {{QStringLiteral(":t"), QStringLiteral("X")}}});
+    RowSetPtr upper = openQuery({QStringLiteral("select * from hwxx where 商品编码 = :t"),
+                                 {{QStringLiteral(":t"), QStringLiteral("X")}}});
     QCOMPARE(upper->recordCount(), 1);
 }
 
@@ -256,8 +259,8 @@ void TestData::writesOnlyWhereTheOpenerSaysSo()
     QVERIFY_THROWS_EXCEPTION(DbError, readOnly->deleteCurrent());
     QCOMPARE(db.scalar(QStringLiteral("select count(*) from back")).toInt(), 1);
     // A written query must select the table's columns.
-    QVERIFY_THROWS_EXCEPTION(DbError,
-                             openQuery({QStringLiteral("select 第1项 from back"), {}, QStringLiteral("back")}));
+    QVERIFY_THROWS_EXCEPTION(
+        DbError, openQuery({QStringLiteral("select 第1项 from back"), {}, QStringLiteral("back")}));
 }
 
 // A stored row that cannot be read back is a failure, never a row of Nulls.

@@ -1,7 +1,7 @@
 #include "data/gridmodel.h"
 #include "support/testdatabase.h"
-#include "support/testprogram.h"
 #include "support/testinput.h"
+#include "support/testprogram.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -12,9 +12,7 @@
 
 namespace
 {
-const QStringList StoredOrder = {QStringLiteral("品名"),    QStringLiteral("产地"), QStringLiteral("规格"),
-                                 QStringLiteral("数量"),    QStringLiteral("批号"), QStringLiteral("检验员"),
-                                 QStringLiteral("生产日期")};
+const QStringList StoredOrder = TestDatabase::defaultFieldOrder();
 const QString EmptyCount = QStringLiteral("标签个数不能有空，请检查！");
 const QString Capacity = QStringLiteral("一张只能开16个标签,请重新设置标签个数！");
 const QString NotANumber = QStringLiteral("标签个数不是有效的数字，请检查！");
@@ -40,8 +38,6 @@ private slots:
     void refusedSaveKeepsTheLabel();
 
 private:
-    void storeOrder(const QStringList& order = StoredOrder);
-    void queueRows(int n);
     QWidget* openEntry();
     QLineEdit* box(const QString& name) const;
     QTableView* grid() const;
@@ -67,20 +63,6 @@ void TestLabelEntry::cleanup()
 {
     m_entry = nullptr;
     m_program.reset();
-}
-
-void TestLabelEntry::storeOrder(const QStringList& order)
-{
-    m_db->exec(QStringLiteral("insert into sz values (?,?,?,?,?,?,?,'')"),
-               QVariantList(order.cbegin(), order.cend()));
-}
-
-void TestLabelEntry::queueRows(int n)
-{
-    for (int i = 1; i <= n; ++i)
-        m_db->exec(
-            QStringLiteral("insert into back values ('当归','甘肃','片','1kg','A1','张','2026',NULL,%1)")
-                .arg(i));
 }
 
 QWidget* TestLabelEntry::openEntry()
@@ -154,7 +136,7 @@ void TestLabelEntry::captions()
     QFETCH(QStringList, captions);
     QFETCH(QStringList, messages);
     if (stored)
-        storeOrder();
+        m_db->storeFieldOrder();
     QVERIFY(openEntry());
     QCOMPARE(m_entry->objectName(), QStringLiteral("Form3"));
     QCOMPARE(m_entry->windowTitle(), QStringLiteral("Tagmill---信息输录"));
@@ -196,7 +178,7 @@ void TestLabelEntry::searches()
     QFETCH(QString, typedInto);
     QFETCH(QString, text);
     QFETCH(QStringList, listed);
-    storeOrder();
+    m_db->storeFieldOrder();
     QVERIFY(openEntry());
     const QString other =
         typedInto == QLatin1String("Text8") ? QStringLiteral("Text1") : QStringLiteral("Text8");
@@ -237,7 +219,7 @@ void TestLabelEntry::pick()
     QFETCH(QStringList, items);
     QFETCH(QStringList, listed);
     if (stored)
-        storeOrder();
+        m_db->storeFieldOrder();
     QVERIFY(openEntry());
     fillLabel({"", "", "", "2kg", "B7", "", "2027"});
     TestInput::type(box(QStringLiteral("Text8")), QStringLiteral("h"));
@@ -266,7 +248,7 @@ void TestLabelEntry::doubleClickPicksOnce()
     m_db->exec(QStringLiteral(
         "insert into hwxx values ('dg','当归','甘肃','片','张明'), ('rs','人参','吉林','片','李华'),"
         " ('s','参','吉林','段','李华'), ('dc','党参','甘肃','段','王芳')"));
-    storeOrder();
+    m_db->storeFieldOrder();
     QVERIFY(openEntry());
     const QPoint at = grid()->visualRect(grid()->model()->index(2, 1)).center();
     QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, at);
@@ -279,7 +261,7 @@ void TestLabelEntry::doubleClickPicksOnce()
 
 void TestLabelEntry::enterPath()
 {
-    storeOrder();
+    m_db->storeFieldOrder();
     QVERIFY(openEntry());
     QCOMPARE(QApplication::focusWidget(), box(QStringLiteral("Text1")));
     box(QStringLiteral("Text8"))->setFocus();
@@ -340,8 +322,8 @@ void TestLabelEntry::save()
     QFETCH(QString, message);
     QFETCH(int, copies);
     QFETCH(QString, countAfter);
-    storeOrder();
-    queueRows(queued);
+    m_db->storeFieldOrder();
+    m_db->queueLabels(queued);
     QVERIFY(m_program->windows().show(WindowId::Main));
     QVERIFY(openEntry());
     // Items are stored as typed: blanks kept, an empty item as an empty text.
@@ -377,8 +359,8 @@ void TestLabelEntry::save()
 
 void TestLabelEntry::numberAfterDelete()
 {
-    storeOrder();
-    queueRows(5);
+    m_db->storeFieldOrder();
+    m_db->queueLabels(5);
     QWidget* main = m_program->windows().show(WindowId::Main);
     auto* queueGrid = main->findChild<QTableView*>(QStringLiteral("DataGrid1"));
     queueGrid->setCurrentIndex(queueGrid->model()->index(2, 0));
@@ -397,8 +379,8 @@ void TestLabelEntry::refusedSaveKeepsTheLabel()
     // The second of three copies is refused: none may stay.
     m_db->exec(QStringLiteral("create trigger refuse before insert on back when new.记录个数 = 4"
                               " begin select raise(abort, 'refused'); end"));
-    storeOrder();
-    queueRows(2);
+    m_db->storeFieldOrder();
+    m_db->queueLabels(2);
     QVERIFY(m_program->windows().show(WindowId::Main));
     QVERIFY(openEntry());
     const QStringList label = {"当归", "甘肃", "片", "1kg", "A2", "张明", "2027"};

@@ -3,15 +3,15 @@
 #include "printing/sheetlayout.h"
 #include "shell/mainwindow.h"
 #include "support/testdatabase.h"
-#include "support/testprogram.h"
 #include "support/testinput.h"
+#include "support/testprogram.h"
 
+#include <QAction>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableView>
-#include <QAction>
 #include <QtTest>
 
 namespace
@@ -43,8 +43,6 @@ private:
     QWidget* openWindow();
     QTableView* grid(const QString& name) const;
     int rowOf(const QString& box) const;
-    QLineEdit* startEdit(QTableView* view, int row, int column);
-    void editCell(QTableView* view, int row, int column, const QString& typed);
     QVariant stored(const QString& table, int row, int column) const;
 
     std::unique_ptr<TestProgram> m_program;
@@ -82,31 +80,6 @@ int TestPrintSettings::rowOf(const QString& box) const
         if (model->index(row, 0).data().toString() == box)
             return row;
     return -1;
-}
-
-QLineEdit* TestPrintSettings::startEdit(QTableView* view, int row, int column)
-{
-    const QModelIndex index = view->model()->index(row, column);
-    view->setCurrentIndex(index);
-    view->edit(index);
-    // Closed editors linger hidden until deleted: the open one is shown.
-    const auto editors = view->viewport()->findChildren<QLineEdit*>();
-    for (QLineEdit* editor : editors)
-        if (editor->isVisible()) {
-            editor->clear();
-            return editor;
-        }
-    return nullptr;
-}
-
-void TestPrintSettings::editCell(QTableView* view, int row, int column, const QString& typed)
-{
-    QPointer<QLineEdit> editor = startEdit(view, row, column);
-    QVERIFY(editor);
-    TestInput::type(editor, typed);
-    TestInput::pressEnter(editor);
-    // Enter stores the cell once the editor has taken the key.
-    QTRY_VERIFY(!editor || !editor->isVisible());
 }
 
 // The stored value of one cell, in the table's own row order.
@@ -225,7 +198,7 @@ void TestPrintSettings::cellEdits()
     const QString table = box.isEmpty() ? QStringLiteral("bbsz") : QStringLiteral("bqsz");
     const QVariant before = stored(table, row, column);
 
-    editCell(view, row, column, typed);
+    TestInput::editCell(view, row, column, typed);
     const QVariant after = stored(table, row, column);
     if (expected.isValid()) {
         QVERIFY(before != expected);
@@ -253,7 +226,7 @@ void TestPrintSettings::failedStoreIsReportedAndOtherRowsStay()
     QTableView* view = grid(QStringLiteral("DataGrid1"));
     const QVariant before = stored(QStringLiteral("bqsz"), rowOf(QStringLiteral("Label50")), 1);
 
-    editCell(view, rowOf(QStringLiteral("Label50")), 1, QStringLiteral("3300"));
+    TestInput::editCell(view, rowOf(QStringLiteral("Label50")), 1, QStringLiteral("3300"));
     QTRY_COMPARE(m_messages->texts().size(), 1);
     QVERIFY2(m_messages->lastText().contains(QStringLiteral("kept")), qPrintable(m_messages->lastText()));
     QVERIFY(m_messages->lastText().contains(QStringLiteral("没有保存")));
@@ -261,7 +234,7 @@ void TestPrintSettings::failedStoreIsReportedAndOtherRowsStay()
     QCOMPARE(view->model()->index(rowOf(QStringLiteral("Label50")), 1).data().toString(),
              displayText(before));
 
-    editCell(view, rowOf(QStringLiteral("Label51")), 1, QStringLiteral("3700"));
+    TestInput::editCell(view, rowOf(QStringLiteral("Label51")), 1, QStringLiteral("3700"));
     QCOMPARE(stored(QStringLiteral("bqsz"), rowOf(QStringLiteral("Label51")), 1), QVariant(3700.0));
     QCOMPARE(m_messages->endedWith(), -1);
 }
@@ -270,7 +243,8 @@ void TestPrintSettings::boxTopMovesThatBoxAloneAtTheNextPrint()
 {
     QVERIFY(openWindow());
     const SheetLayout before = readSheetLayout({});
-    editCell(grid(QStringLiteral("DataGrid1")), rowOf(QStringLiteral("Label50")), 1, QStringLiteral("3400"));
+    TestInput::editCell(grid(QStringLiteral("DataGrid1")), rowOf(QStringLiteral("Label50")), 1,
+                        QStringLiteral("3400"));
     const SheetLayout after = readSheetLayout({});
 
     QCOMPARE(before.box(50).rect.top, 3260.0);
@@ -290,8 +264,8 @@ void TestPrintSettings::sheetSettingsReachEveryBoxAtTheNextPrint()
 {
     QVERIFY(openWindow());
     QTableView* view = grid(QStringLiteral("DataGrid2"));
-    editCell(view, 0, 4, QStringLiteral("12"));
-    editCell(view, 0, 0, QStringLiteral("900"));
+    TestInput::editCell(view, 0, 4, QStringLiteral("12"));
+    TestInput::editCell(view, 0, 0, QStringLiteral("900"));
     const SheetLayout layout = readSheetLayout({});
 
     QCOMPARE(layout.topMargin, 900.0);
@@ -302,7 +276,7 @@ void TestPrintSettings::sheetSettingsReachEveryBoxAtTheNextPrint()
 void TestPrintSettings::closingStoresTheCellBeingTyped()
 {
     QPointer<QWidget> w = openWindow();
-    QLineEdit* editor = startEdit(grid(QStringLiteral("DataGrid2")), 0, 1);
+    QLineEdit* editor = TestInput::startCellEdit(grid(QStringLiteral("DataGrid2")), 0, 1);
     QVERIFY(editor);
     TestInput::type(editor, QStringLiteral("720"));
     w->close();
@@ -324,8 +298,8 @@ void TestPrintSettings::openingAndClosingChangesNothing()
     for (const QString& name : {QStringLiteral("DataGrid1"), QStringLiteral("DataGrid2")}) {
         QTableView* view = grid(name);
         const QString shown = view->model()->index(0, 1).data().toString();
-        editCell(view, 0, 1, shown);
-        QLineEdit* editor = startEdit(view, 0, 1);
+        TestInput::editCell(view, 0, 1, shown);
+        QLineEdit* editor = TestInput::startCellEdit(view, 0, 1);
         QVERIFY(editor);
         TestInput::type(editor, shown);
     }

@@ -154,8 +154,8 @@ QStringList found(const QString& column, const QString& text)
     RowSetPtr rs = openQuery(ProductStore::search(fieldOf(column), text));
     const int c = rs->columnIndex(column);
     QStringList values;
-    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
-        const QVariant v = rs->field(c);
+    for (int r = 0; r < rs->recordCount(); ++r) {
+        const QVariant v = rs->row(r).at(c);
         values << (v.isNull() ? QStringLiteral("<null>") : v.toString());
     }
     values.sort();
@@ -243,8 +243,9 @@ void TestProducts::searchEqualsSixteenComparisons()
         for (const QString& t : std::as_const(texts)) {
             RowSetPtr rs = runFullRule(sixteenComparisons(fieldOf(column), t));
             QStringList expected;
-            for (; !rs->eof(); rs->moveNext())
-                expected << rs->field(column).toString();
+            const int c = rs->columnIndex(column);
+            for (int r = 0; r < rs->recordCount(); ++r)
+                expected << rs->row(r).at(c).toString();
             expected.sort();
             QVERIFY2(found(column, t) == expected, qPrintable(column + QStringLiteral(": ") + t));
         }

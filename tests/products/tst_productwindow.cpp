@@ -1,6 +1,6 @@
 #include "support/testdatabase.h"
-#include "support/testprogram.h"
 #include "support/testinput.h"
+#include "support/testprogram.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

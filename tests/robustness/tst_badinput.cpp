@@ -3,8 +3,8 @@
 #include "design/sheetdesign.h"
 #include "printing/sheetlayout.h"
 #include "support/testdatabase.h"
-#include "support/testprogram.h"
 #include "support/testinput.h"
+#include "support/testprogram.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -45,10 +45,8 @@ private:
             qFatal("no %s", name);
         return c;
     }
-    void storeFieldOrder();
     static void paste(QLineEdit* box, const QString& text);
     static bool lists(QTableView* grid, int column, const QString& value);
-    static void editCell(QTableView* view, int row, int column, const QString& typed);
 
     std::unique_ptr<TestProgram> m_program;
     TestDatabase* m_db = nullptr;
@@ -72,12 +70,6 @@ QWidget* TestBadInput::open(WindowId id)
     return m_program->show(id);
 }
 
-void TestBadInput::storeFieldOrder()
-{
-    m_db->exec(
-        QStringLiteral("insert into sz values ('品名','产地','规格','数量','批号','检验员','生产日期','')"));
-}
-
 // As the user pastes: the box's own paste, which starts its search.
 void TestBadInput::paste(QLineEdit* box, const QString& text)
 {
@@ -93,24 +85,6 @@ bool TestBadInput::lists(QTableView* grid, int column, const QString& value)
         if (model->index(row, column).data().toString() == value)
             return true;
     return false;
-}
-
-void TestBadInput::editCell(QTableView* view, int row, int column, const QString& typed)
-{
-    const QModelIndex index = view->model()->index(row, column);
-    view->setCurrentIndex(index);
-    view->edit(index);
-    // Closed editors linger hidden until deleted: the open one is shown.
-    QPointer<QLineEdit> editor;
-    const auto editors = view->viewport()->findChildren<QLineEdit*>();
-    for (QLineEdit* e : editors)
-        if (e->isVisible())
-            editor = e;
-    QVERIFY(editor);
-    editor->clear();
-    TestInput::type(editor, typed);
-    TestInput::pressEnter(editor);
-    QTRY_VERIFY(!editor || !editor->isVisible());
 }
 
 void TestBadInput::nullInEveryColumn()
@@ -142,8 +116,7 @@ void TestBadInput::nullInEveryColumn()
     open(WindowId::Products);
     open(WindowId::PrintSettings);
 
-    const SheetLayout layout =
-        readSheetLayout(m_program->queue().firstLabels(Sheet::LabelCount));
+    const SheetLayout layout = readSheetLayout(m_program->queue().firstLabels(Sheet::LabelCount));
     const SheetLayout design = SheetLayout::design();
     QCOMPARE(layout.topMargin, design.topMargin);
     QCOMPARE(layout.boxes[0].rect.left, Sheet::designBox(1).left);
@@ -170,7 +143,7 @@ void TestBadInput::labelEntryTakesAnyText_data()
 void TestBadInput::labelEntryTakesAnyText()
 {
     QFETCH(QString, text);
-    storeFieldOrder();
+    m_db->storeFieldOrder();
     open(WindowId::Main);
     QWidget* entry = open(WindowId::LabelEntry);
     child<QLineEdit>(entry, "Text8")->setText(text);
@@ -320,7 +293,7 @@ void TestBadInput::settingsGridsTakeNumbersAtTheirLimits()
         while (grid->model()->index(row, 0).data().toString() != box)
             ++row;
     const QString name = grid->model()->headerData(column, Qt::Horizontal).toString();
-    editCell(grid, row, column, typed);
+    TestInput::editCell(grid, row, column, typed);
     QTest::qWait(0);
 
     if (taken) {
@@ -367,7 +340,7 @@ void TestBadInput::countBoxAtItsLimits()
     QFETCH(int, queued);
     QFETCH(bool, labelKept);
     QFETCH(QString, countAfter);
-    storeFieldOrder();
+    m_db->storeFieldOrder();
     QWidget* main = open(WindowId::Main);
     QWidget* entry = open(WindowId::LabelEntry);
     const QString lot = QStringLiteral("批号20240917");

@@ -1,8 +1,8 @@
 #include "data/dberror.h"
+#include "data/productstore.h"
 #include "data/rowset.h"
 #include "entry/copycount.h"
 #include "products/pinyin.h"
-#include "data/productstore.h"
 #include "products/searchtext.h"
 #include "support/testdatabase.h"
 
@@ -407,8 +407,7 @@ void TestRandomText::productSearchListsWhatTheRuleAllows()
             t = source.text();
         }
 
-        const Query search =
-            ProductStore::search(column == 0 ? ProductField::Code : ProductField::Name, t);
+        const Query search = ProductStore::search(column == 0 ? ProductField::Code : ProductField::Name, t);
         RowSetPtr rows;
         try {
             rows = openQuery(search);
@@ -418,8 +417,8 @@ void TestRandomText::productSearchListsWhatTheRuleAllows()
         if (outsideTheRule(t))
             continue;
         std::set<int> found;
-        for (; !rows->eof(); rows->moveNext())
-            found.insert(rows->field(4).toInt());
+        for (int r = 0; r < rows->recordCount(); ++r)
+            found.insert(rows->row(r).at(4).toInt());
 
         std::set<int> expected;
         const Chars text = charsOf(t);

@@ -129,9 +129,9 @@ void TestAboutDialog::readRegistryText()
     QFETCH(QString, value);
     useRegistry(stored.isValid() ? Values{{QStringLiteral("SOFTWARE\\Key|Name"), stored}} : Values{});
     QString got = QStringLiteral("before");
-    QCOMPARE(
-        ::readRegistryText(RegistryRoot::LocalMachine, QStringLiteral("SOFTWARE\\Key"), QStringLiteral("Name"), got),
-        read);
+    QCOMPARE(::readRegistryText(RegistryRoot::LocalMachine, QStringLiteral("SOFTWARE\\Key"),
+                                QStringLiteral("Name"), got),
+             read);
     QCOMPARE(got, value);
 }
 

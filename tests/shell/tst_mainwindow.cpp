@@ -25,7 +25,6 @@ private slots:
 
 private:
     MainWindow* openMain();
-    void queueRows(int n);
     QString count() const;
 
     std::unique_ptr<TestProgram> m_program;
@@ -50,14 +49,6 @@ MainWindow* TestMainWindow::openMain()
     return qobject_cast<MainWindow*>(m_program->windows().show(WindowId::Main));
 }
 
-void TestMainWindow::queueRows(int n)
-{
-    for (int i = 1; i <= n; ++i)
-        m_db->exec(
-            QStringLiteral("insert into back values ('当归%1','甘肃','片','1kg','A1','张','2026',NULL,%1)")
-                .arg(i));
-}
-
 QString TestMainWindow::count() const
 {
     QWidget* main = m_program->find(WindowId::Main);
@@ -66,7 +57,7 @@ QString TestMainWindow::count() const
 
 void TestMainWindow::countAtLoad()
 {
-    queueRows(3);
+    m_db->queueLabels(3, QStringLiteral("当归"), true);
     MainWindow* w = openMain();
     QVERIFY(w);
     QCOMPARE(w->objectName(), QStringLiteral("frmMain"));
@@ -77,7 +68,7 @@ void TestMainWindow::countAtLoad()
 
 void TestMainWindow::deleteAsksFirst()
 {
-    queueRows(5);
+    m_db->queueLabels(5, QStringLiteral("当归"), true);
     MainWindow* w = openMain();
     auto* grid = w->findChild<QTableView*>(QStringLiteral("DataGrid1"));
     grid->setCurrentIndex(grid->model()->index(2, 0));
@@ -107,7 +98,7 @@ void TestMainWindow::deleteOnEmptyQueue()
 
 void TestMainWindow::newSheetEmptiesQueueAndClosesChildren()
 {
-    queueRows(4);
+    m_db->queueLabels(4, QStringLiteral("当归"), true);
     m_program->windows().registerWindow(WindowId::LabelEntry, [] { return new QWidget; });
     MainWindow* w = openMain();
     QPointer<QWidget> entry = m_program->windows().show(WindowId::LabelEntry);
@@ -123,7 +114,7 @@ void TestMainWindow::newSheetEmptiesQueueAndClosesChildren()
 
 void TestMainWindow::newSheetReportsAFailedClear()
 {
-    queueRows(2);
+    m_db->queueLabels(2, QStringLiteral("当归"), true);
     m_db->exec(
         QStringLiteral("create trigger keep before delete on back begin select raise(abort, 'kept'); end"));
     MainWindow* w = openMain();

@@ -1,7 +1,7 @@
 #include "data/connection.h"
 #include "support/testdatabase.h"
-#include "support/testprogram.h"
 #include "support/testinput.h"
+#include "support/testprogram.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -56,13 +56,15 @@ QVariant TestDatabase::scalar(const QString& sql) const
 
 QStringList TestDatabase::defaultFieldOrder()
 {
-    return {QStringLiteral("品名"), QStringLiteral("产地"),   QStringLiteral("规格"),    QStringLiteral("数量"),
-            QStringLiteral("批号"), QStringLiteral("检验员"), QStringLiteral("生产日期")};
+    return {QStringLiteral("品名"),    QStringLiteral("产地"), QStringLiteral("规格"),
+            QStringLiteral("数量"),    QStringLiteral("批号"), QStringLiteral("检验员"),
+            QStringLiteral("生产日期")};
 }
 
 void TestDatabase::storeFieldOrder(const QStringList& items)
 {
-    exec(QStringLiteral("insert into sz values (?,?,?,?,?,?,?,'')"), QVariantList(items.cbegin(), items.cend()));
+    exec(QStringLiteral("insert into sz values (?,?,?,?,?,?,?,'')"),
+         QVariantList(items.cbegin(), items.cend()));
 }
 
 void TestDatabase::queueLabels(int n, const QString& name, bool numbered)

@@ -98,7 +98,7 @@ Connection::Connection(const QString& file)
     }
 }
 
-void Connection::setBusyTimeout(int milliseconds)
+void Connection::setBusyTimeoutForTests(int milliseconds)
 {
     busyTimeoutMs() = milliseconds;
 }

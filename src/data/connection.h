@@ -33,8 +33,9 @@ public:
     void commit();
     void rollback();
 
-    // How long a statement waits for another program's lock (tests shorten it).
-    static void setBusyTimeout(int milliseconds);
+    // Test hook, process-wide: how long a statement waits for another
+    // program's lock (five seconds unless a test shortens it).
+    static void setBusyTimeoutForTests(int milliseconds);
     static int busyTimeout();
 
 private:

@@ -74,12 +74,29 @@ AboutDialog::AboutDialog(const QVersionNumber& version, QWidget* parent) : QDial
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
 
+    auto* layout = new QGridLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setHorizontalSpacing(16);
+    layout->setVerticalSpacing(6);
+    createTexts(layout, version);
+    createButtons(layout);
+}
+
+// The picture, name, version and purpose above the line, the warning below.
+void AboutDialog::createTexts(QGridLayout* layout, const QVersionNumber& version)
+{
     auto* icon = label(QStringLiteral("picIcon"), QString(), this);
     icon->setPixmap(sheetPicture());
     icon->setFixedSize(icon->sizeHint());
     auto* title = label(QStringLiteral("lblTitle"), QStringLiteral("Tagmill"), this);
     title->setFont(Fonts::screenSong(12));
-    auto* versionLabel = label(QStringLiteral("lblVersion"), QString(), this);
+    auto* versionLabel = label(QStringLiteral("lblVersion"),
+                               QStringLiteral("版本 %1.%2.%3")
+                                   .arg(version.majorVersion())
+                                   .arg(version.minorVersion())
+                                   .arg(version.microVersion()),
+                               this);
     auto* description = label(QStringLiteral("lblDescription"),
                               QStringLiteral("主要用于饮片行业的标签(合格证)的打印,以节减工作人员的工作量,"
                                              "是一套专业的辅助软件"),
@@ -100,6 +117,17 @@ AboutDialog::AboutDialog(const QVersionNumber& version, QWidget* parent) : QDial
     warning->setWordWrap(true);
     warning->setFixedWidth(340);
 
+    layout->addWidget(icon, 0, 0, 3, 1, Qt::AlignTop);
+    layout->addWidget(title, 0, 1);
+    layout->addWidget(versionLabel, 1, 1);
+    layout->addWidget(description, 2, 1);
+    layout->addWidget(line, 3, 0, 1, 3);
+    layout->addWidget(warning, 4, 0, 1, 2, Qt::AlignTop);
+    layout->setRowMinimumHeight(3, 24);
+}
+
+void AboutDialog::createButtons(QGridLayout* layout)
+{
     auto* ok = new QPushButton(QStringLiteral("确定"), this);
     ok->setObjectName(QStringLiteral("cmdOK"));
     ok->setDefault(true);
@@ -107,35 +135,17 @@ AboutDialog::AboutDialog(const QVersionNumber& version, QWidget* parent) : QDial
     sysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
     for (QPushButton* b : {ok, sysInfo})
         b->setMinimumWidth(110);
-
-    auto* layout = new QGridLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setHorizontalSpacing(16);
-    layout->setVerticalSpacing(6);
-    layout->addWidget(icon, 0, 0, 3, 1, Qt::AlignTop);
-    layout->addWidget(title, 0, 1);
-    layout->addWidget(versionLabel, 1, 1);
-    layout->addWidget(description, 2, 1);
-    layout->addWidget(line, 3, 0, 1, 3);
-    layout->addWidget(warning, 4, 0, 1, 2, Qt::AlignTop);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(ok);
     buttons->addWidget(sysInfo);
     buttons->addStretch();
     layout->addLayout(buttons, 4, 2);
-    layout->setRowMinimumHeight(3, 24);
 
     // Enter presses the default button; Esc rejects, which closes the
     // dialog like the button does.
     connect(ok, &QPushButton::clicked, this, &QWidget::close);
     connect(sysInfo, &QPushButton::clicked, this, &AboutDialog::startSystemInformation);
     ok->setFocus();
-
-    versionLabel->setText(QStringLiteral("版本 %1.%2.%3")
-                              .arg(version.majorVersion())
-                              .arg(version.minorVersion())
-                              .arg(version.microVersion()));
 }
 
 void AboutDialog::startSystemInformation()

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QVersionNumber>
 
+class QGridLayout;
+
 // frmAbout: the program's name, version and purpose, and the way into the
 // system's own system-information program. Opened modal from the help menu.
 class AboutDialog : public QDialog
@@ -16,4 +18,8 @@ public:
 
     // Starts the system-information program, or says that it cannot.
     void startSystemInformation();
+
+private:
+    void createTexts(QGridLayout* layout, const QVersionNumber& version);
+    void createButtons(QGridLayout* layout);
 };

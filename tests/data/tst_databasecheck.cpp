@@ -105,7 +105,7 @@ void TestDatabaseCheck::lockedByAnotherProgram()
 {
     TestDatabase db;
     const int saved = Connection::busyTimeout();
-    Connection::setBusyTimeout(100);
+    Connection::setBusyTimeoutForTests(100);
     {
         Connection holder(db.path());
         holder.exec(QStringLiteral("begin exclusive"));
@@ -115,7 +115,7 @@ void TestDatabaseCheck::lockedByAnotherProgram()
         QVERIFY(r.message.contains(QStringLiteral("另一个程序")));
         holder.exec(QStringLiteral("rollback"));
     }
-    Connection::setBusyTimeout(saved);
+    Connection::setBusyTimeoutForTests(saved);
     QVERIFY(DatabaseCheck::check(db.path()).ok());
 }
 

@@ -21,24 +21,35 @@ QFont Fonts::song(double pointSize)
     return f;
 }
 
-// Where the Windows faces are missing, the AR PL faces draw Latin letters
-// too narrow to read on screen ("Label1" looks like "Labe11"): letters and
-// digits come from DejaVu Serif there, and Chinese from the Ming or Kai face.
-static QFont screenFont(const QString& windowsFace, const QString& chineseFace, double pointSize)
+// Where the Windows faces are missing, the windows take one face for
+// Chinese and Latin alike, so that letters and digits match the characters
+// beside them in size and weight: Noto Serif CJK, a Song face whose Latin
+// letters are drawn to go with it. (The AR PL faces draw Latin letters too
+// narrow to read on screen, "Label1" looks like "Labe11"; a second face for
+// them stands out larger.) The sheet keeps the AR PL Ming face.
+static QFont screenFont(const QStringList& families, double pointSize)
 {
     QFont f;
-    f.setFamilies(
-        {windowsFace, QStringLiteral("DejaVu Serif"), chineseFace, QStringLiteral("Noto Serif CJK SC")});
+    f.setFamilies(families);
     f.setPointSizeF(pointSize);
     return f;
 }
 
 QFont Fonts::screenSong(double pointSize)
 {
-    return screenFont(QStringLiteral("SimSun"), QStringLiteral("AR PL UMing CN"), pointSize);
+    return screenFont(
+        {QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"), QStringLiteral("AR PL UMing CN")},
+        pointSize);
 }
 
 QFont Fonts::kai(double pointSize)
 {
-    return screenFont(QStringLiteral("KaiTi"), QStringLiteral("AR PL UKai CN"), pointSize);
+    return screenFont(
+        {QStringLiteral("KaiTi"), QStringLiteral("AR PL UKai CN"), QStringLiteral("Noto Serif CJK SC")},
+        pointSize);
+}
+
+QFont Fonts::paperNotes(double pointSize)
+{
+    return screenFont({QStringLiteral("DejaVu Sans"), QStringLiteral("AR PL UMing CN")}, pointSize);
 }

@@ -16,4 +16,7 @@ QFont song(double pointSize);
 // 宋体 for the windows.
 QFont screenSong(double pointSize);
 QFont kai(double pointSize);
+// Notes printed beside the sheet (the alignment page): letters and digits
+// that read right on paper, Chinese in the Ming face.
+QFont paperNotes(double pointSize);
 } // namespace Fonts

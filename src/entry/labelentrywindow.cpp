@@ -207,9 +207,12 @@ bool LabelEntryWindow::eventFilter(QObject* watched, QEvent* event)
     }
     // A click picks. The second click of a double click would land on
     // whatever row the picked name's search has put under the mouse, and
-    // pick that one too: it is swallowed.
-    if (watched == m_grid->viewport() && event->type() == QEvent::MouseButtonDblClick)
+    // pick that one too: it is swallowed. The grid has already taken the
+    // focus for it, so the cursor goes back where the pick sent it.
+    if (watched == m_grid->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        m_items[3]->setFocus(Qt::MouseFocusReason);
         return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -226,7 +229,9 @@ void LabelEntryWindow::saveLabel()
     const std::optional<int> copies = readCopyCount(countText);
     if (!copies) {
         MessageBox::warning(this, QStringLiteral("标签个数不是有效的数字，请检查！"));
+        // Typing then replaces what is there.
         m_count->setFocus();
+        m_count->selectAll();
         return;
     }
 

@@ -42,7 +42,7 @@ double tw(Length length)
 // would have it.
 QFont pageFont(double points)
 {
-    QFont font = Fonts::screenSong(points);
+    QFont font = Fonts::paperNotes(points);
     font.setPixelSize(int(std::lround(Length::fromPoints(points).twips())));
     return font;
 }

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -36,6 +37,12 @@ SheetReport::SheetReport(PrintQueue& queue, QWidget* parent)
     m_fitWarning->hide();
     if (auto* box = qobject_cast<QBoxLayout*>(QWidget::layout()))
         box->insertWidget(1, m_fitWarning);
+
+    // The page setup offers margins, but the sheet places itself from its
+    // own stored margins: a setting there would change nothing. Paper and
+    // margins are set in "打印设置".
+    if (QAction* pageSetup = toolAction("Page setup"))
+        pageSetup->setVisible(false);
 
     connect(this, &QPrintPreviewDialog::paintRequested, this, &SheetReport::paint);
     // The report is made at the first print, and its first show paints it.
@@ -68,9 +75,28 @@ void SheetReport::startReport()
 
 QSize SheetReport::sizeHint() const
 {
-    // A whole page at a readable size, where the screen allows.
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    return QSize(900, 1000).boundedTo(screen.size() * 0.9);
+    // As large as the screen it opens on allows, with room around it.
+    const QScreen* on = screen() ? screen() : QGuiApplication::primaryScreen();
+    return on->availableGeometry().size() * 0.9;
+}
+
+void SheetReport::showEvent(QShowEvent* event)
+{
+    QPrintPreviewDialog::showEvent(event);
+    // The page as wide as the window: the labels' text can be read, and the
+    // rest of the page is a scroll away.
+    if (QAction* fitWidth = toolAction("Fit width"))
+        fitWidth->trigger();
+}
+
+QAction* SheetReport::toolAction(const char* text) const
+{
+    const QString caption = QCoreApplication::translate("QPrintPreviewDialog", text);
+    const auto actions = findChildren<QAction*>();
+    for (QAction* action : actions)
+        if (action->text() == caption)
+            return action;
+    return nullptr;
 }
 
 void SheetReport::paint(QPrinter* printer)

@@ -5,6 +5,7 @@
 #include <QPrintPreviewDialog>
 
 class PrintQueue;
+class QAction;
 class QLabel;
 class QPrinter;
 
@@ -29,7 +30,12 @@ public:
     const SheetLayout& sheetLayout() const { return m_layout; }
     QSize sizeHint() const override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // One of the preview's own tools, by its English text.
+    QAction* toolAction(const char* text) const;
     void paint(QPrinter* printer);
 
     PrintQueue& m_queue;

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
+#include <QWindow>
 
 WindowOwner::WindowOwner(QObject* parent) : QObject(parent) {}
 
@@ -45,17 +46,35 @@ QWidget* WindowOwner::show(WindowId id)
             // Without a window manager nobody maximizes a borderless window.
             w->setGeometry(screen);
         } else {
-            w->adjustSize();
-            w->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, w->size(), screen));
+            // The size the window asks for, up to the whole screen (adjustSize
+            // would stop at two thirds of it).
+            w->ensurePolished();
+            const QSize size = w->sizeHint().expandedTo(w->minimumSizeHint()).boundedTo(screen.size());
+            w->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, screen));
         }
     }
     if (w->windowState() & Qt::WindowMaximized)
         w->showMaximized();
     else
         w->show();
+    keepAboveMain(w);
     w->raise();
     w->activateWindow();
     return w;
+}
+
+// The main window fills the screen without a frame: a window it owns stays
+// in front of it, and the user still works in both. The owner is only the
+// window system's: the window outlives a main window that "新 单" reloads.
+void WindowOwner::keepAboveMain(QWidget* w)
+{
+    QWidget* main = find(WindowId::Main);
+    if (!main || w == main || !w->isWindow())
+        return;
+    QWindow* mainWindow = main->windowHandle();
+    QWindow* window = w->windowHandle();
+    if (mainWindow && window && window->transientParent() != mainWindow)
+        window->setTransientParent(mainWindow);
 }
 
 void WindowOwner::showModal(WindowId id, QWidget* owner)
@@ -94,4 +113,7 @@ void WindowOwner::reloadMain()
     unload(WindowId::Main);
     m_reloadingMain = false;
     show(WindowId::Main);
+    for (const QPointer<QWidget>& w : std::as_const(m_loaded))
+        if (w && w->isVisible())
+            keepAboveMain(w);
 }

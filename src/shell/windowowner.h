@@ -40,8 +40,9 @@ public:
     void registerWindow(WindowId id, Factory factory, OnClose onClose = OnClose::Unload,
                         ShownAgain shownAgain = {});
 
-    // Shows the window modeless, centred the first time; loads it first when
-    // needed. Returns nullptr for a window that cannot be made.
+    // Shows the window modeless, centred the first time, in front of the
+    // main window; loads it first when needed, and brings it to the front
+    // when it is open. Returns nullptr for a window that cannot be made.
     QWidget* show(WindowId id);
     // Shows a new instance modal, centred on its owner, and unloads it after.
     void showModal(WindowId id, QWidget* owner);
@@ -56,6 +57,8 @@ public:
     bool isReloadingMain() const { return m_reloadingMain; }
 
 private:
+    void keepAboveMain(QWidget* w);
+
     struct Registration {
         Factory factory;
         OnClose onClose = OnClose::Unload;

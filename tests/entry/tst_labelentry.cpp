@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QWindow>
 #include <QtTest>
 
 namespace
@@ -30,7 +31,8 @@ private slots:
     void searches();
     void pick_data();
     void pick();
-    void doubleClickPicksOnce();
+    void mousePicksOnce_data();
+    void mousePicksOnce();
     void enterPath();
     void save_data();
     void save();
@@ -241,8 +243,19 @@ void TestLabelEntry::pick()
     QCOMPARE(QApplication::focusWidget(), box(QStringLiteral("Text4")));
 }
 
-void TestLabelEntry::doubleClickPicksOnce()
+void TestLabelEntry::mousePicksOnce_data()
 {
+    QTest::addColumn<bool>("doubleClick");
+    QTest::newRow("click") << false;
+    QTest::newRow("double click") << true;
+}
+
+// A click or a double click, sent as the window system sends them (press
+// and release, twice for a double click), picks the product under the mouse
+// once and leaves the cursor in the fourth box.
+void TestLabelEntry::mousePicksOnce()
+{
+    QFETCH(bool, doubleClick);
     // After 参 is picked, its name search puts 党参 where 参 stood.
     m_db->exec(QStringLiteral("delete from hwxx"));
     m_db->exec(QStringLiteral(
@@ -250,13 +263,17 @@ void TestLabelEntry::doubleClickPicksOnce()
         " ('s','参','吉林','段','李华'), ('dc','党参','甘肃','段','王芳')"));
     m_db->storeFieldOrder();
     QVERIFY(openEntry());
-    const QPoint at = grid()->visualRect(grid()->model()->index(2, 1)).center();
-    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, at);
+    QWindow* window = m_entry->windowHandle();
+    const QPoint at =
+        grid()->viewport()->mapTo(m_entry, grid()->visualRect(grid()->model()->index(2, 1)).center());
+    if (doubleClick)
+        QTest::mouseDClick(window, Qt::LeftButton, {}, at);
+    else
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
     QCOMPARE(gridNames(), (QStringList{"人参", "参", "党参"}));
-    QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseRelease(grid()->viewport(), Qt::LeftButton, {}, at);
     QCOMPARE(box(QStringLiteral("Text1"))->text(), QStringLiteral("参"));
     QCOMPARE(box(QStringLiteral("Text3"))->text(), QStringLiteral("段"));
+    QTRY_COMPARE(QApplication::focusWidget(), box(QStringLiteral("Text4")));
 }
 
 void TestLabelEntry::enterPath()
@@ -355,6 +372,9 @@ void TestLabelEntry::save()
     QCOMPARE(items(), saved ? QStringList(7, QString()) : label);
     QCOMPARE(box(QStringLiteral("Text8"))->text(), saved ? QString() : QStringLiteral("h"));
     QCOMPARE(QApplication::focusWidget(), box(saved ? QStringLiteral("Text8") : QStringLiteral("Text9")));
+    // After "no number" the count is selected, so typing replaces it.
+    if (message == NotANumber)
+        QCOMPARE(box(QStringLiteral("Text9"))->selectedText(), count);
 }
 
 void TestLabelEntry::numberAfterDelete()

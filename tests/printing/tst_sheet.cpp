@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -102,6 +103,7 @@ private slots:
     void pdfToolRefusesABadDatabase_data();
     void pdfToolRefusesABadDatabase();
     void previewFromTheMainWindow();
+    void previewOpensReadable();
 
 private:
     std::unique_ptr<TestProgram> m_program;
@@ -422,6 +424,35 @@ void TestSheet::previewFromTheMainWindow()
     QTRY_VERIFY(warning->isVisible());
     QVERIFY2(warning->text().contains(QStringLiteral("标签D1")), qPrintable(warning->text()));
     QVERIFY(m_messages->texts().isEmpty());
+}
+
+// The preview opens nearly as large as the screen, centred on it, with the
+// page as wide as the window, so that the labels' text can be read; its
+// toolbar offers no page setup, whose margins the sheet would ignore.
+void TestSheet::previewOpensReadable()
+{
+    insertQueue(*m_db, 4);
+    QWidget* main = m_program->windows().show(WindowId::Main);
+    main->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    auto* report = qobject_cast<SheetReport*>(m_program->find(WindowId::Report));
+    QVERIFY(report && report->isVisible());
+
+    const QRect screen = report->screen()->availableGeometry();
+    QVERIFY(report->width() >= screen.width() * 0.8);
+    QVERIFY(report->height() >= screen.height() * 0.8);
+    QVERIFY(qAbs(report->geometry().center().x() - screen.center().x()) <= 2);
+
+    auto* preview = report->findChild<QPrintPreviewWidget*>();
+    QVERIFY(preview);
+    QTRY_COMPARE(preview->zoomMode(), QPrintPreviewWidget::FitToWidth);
+    // A 10.5-point line is at least 9 pixels high on the screen.
+    const double pixelsPerPoint = preview->zoomFactor() * preview->logicalDpiY() / 72.0;
+    QVERIFY2(10.5 * pixelsPerPoint >= 9, qPrintable(QString::number(preview->zoomFactor())));
+
+    const QString pageSetup = QCoreApplication::translate("QPrintPreviewDialog", "Page setup");
+    const auto actions = report->findChild<QToolBar*>()->actions();
+    for (QAction* action : actions)
+        QVERIFY(action->text() != pageSetup || !action->isVisible());
 }
 
 QTEST_MAIN(TestSheet)

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QWindow>
 #include <QtTest>
 
 class TestMainWindow : public QObject
@@ -22,6 +23,7 @@ private slots:
     void newSheetEmptiesQueueAndClosesChildren();
     void newSheetReportsAFailedClear();
     void exitAsksFirst();
+    void windowsStayInFrontOfTheMainWindow();
 
 private:
     MainWindow* openMain();
@@ -134,6 +136,31 @@ void TestMainWindow::exitAsksFirst()
     m_messages->answerNext(true);
     w->findChild<QAction*>(QStringLiteral("Toolbar1_c"))->trigger();
     QCOMPARE(m_messages->endedWith(), 0);
+}
+
+// Every window the main window opens has it as its owner, so that one click
+// on the full-screen main window does not hide it; they stay modeless, and
+// keep their owner when "新 单" makes the main window anew.
+void TestMainWindow::windowsStayInFrontOfTheMainWindow()
+{
+    QWidget* main = openMain();
+    const WindowId owned[] = {WindowId::LabelEntry, WindowId::Products, WindowId::PrintSettings,
+                              WindowId::Report};
+    for (WindowId id : owned) {
+        QWidget* w = m_program->windows().show(id);
+        QVERIFY(w && w->windowHandle());
+        QCOMPARE(w->windowHandle()->transientParent(), main->windowHandle());
+        QCOMPARE(w->windowModality(), Qt::NonModal);
+    }
+    // Opening one that is open brings it to the front, the same window.
+    QWidget* products = m_program->find(WindowId::Products);
+    QCOMPARE(m_program->windows().show(WindowId::Products), products);
+
+    main->findChild<QPushButton*>(QStringLiteral("Command3"))->click();
+    QWidget* fresh = m_program->find(WindowId::Main);
+    QVERIFY(fresh);
+    QTRY_VERIFY(m_program->find(WindowId::Products));
+    QCOMPARE(m_program->find(WindowId::Products)->windowHandle()->transientParent(), fresh->windowHandle());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -21,7 +21,7 @@ QByteArray digest(const QString& path)
 
 QString jetFixture(const char* name)
 {
-    return QStringLiteral(TAGMILL_SHARED_DIR "/fixtures/jet/") + QLatin1String(name);
+    return QStringLiteral(TAGMILL_TEST_DATA_DIR "/jet/") + QLatin1String(name);
 }
 } // namespace
 

@@ -96,7 +96,6 @@ ImportProcess::Run ImportProcess::run(const QStringList& arguments) const
         child.waitForFinished(-1);
     }
     result.finished = !result.timedOut && child.exitStatus() == QProcess::NormalExit;
-    result.crashed = !result.timedOut && child.exitStatus() == QProcess::CrashExit;
     result.exitCode = child.exitCode();
     const QString out = QString::fromUtf8(child.readAllStandardOutput());
     result.lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);

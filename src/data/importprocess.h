@@ -48,8 +48,7 @@ public:
 
 private:
     struct Run {
-        bool finished = false; // ended on its own, not killed
-        bool crashed = false;
+        bool finished = false; // ended on its own, not killed or crashed
         bool timedOut = false;
         bool started = false;
         int exitCode = -1;

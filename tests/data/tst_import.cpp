@@ -694,15 +694,17 @@ void TestImport::childFailuresComeBackAsMessages()
 
 void TestImport::childGetsItsLimits()
 {
-#if defined(__SANITIZE_ADDRESS__)
-    QSKIP("a sanitized build gives the child no address-space limit");
-#endif
     QTemporaryDir tools;
     ImportProcess child(
         script(tools, "tool", "echo \"tagmill-import: $(ulimit -v) $(ulimit -c)\" >&2; exit 1"));
     child.setMemoryLimit(256 * 1024 * 1024);
-    const ImportProcess::Inspection seen = child.inspect(fixture("testV1997.mdb"));
-    QCOMPARE(seen.message, QStringLiteral("262144 0")); // kilobytes of address space, no core file
+    const QStringList limits = child.inspect(fixture("testV1997.mdb")).message.split(QLatin1Char(' '));
+    QCOMPARE(limits.value(1), QStringLiteral("0")); // no core file
+#if defined(__SANITIZE_ADDRESS__)
+    QCOMPARE(limits.value(0), QStringLiteral("unlimited")); // the sanitizer needs its address space
+#else
+    QCOMPARE(limits.value(0), QStringLiteral("262144")); // kilobytes of address space
+#endif
 }
 
 // Truncated and bit-flipped copies of the fixtures (a fixed seed, thirty

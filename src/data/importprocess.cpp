@@ -99,8 +99,8 @@ ImportProcess::Run ImportProcess::run(const QStringList& arguments) const
     result.exitCode = child.exitCode();
     const QString out = QString::fromUtf8(child.readAllStandardOutput());
     result.lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    // libmdb writes its own warnings there too; the tool's message is the
-    // line that carries its name.
+    // The tool's message is the line that carries its name; anything else
+    // there (a sanitizer's report, the loader's complaint) is not for the user.
     const QStringList errors = QString::fromUtf8(child.readAllStandardError()).split(QLatin1Char('\n'));
     for (const QString& line : errors)
         if (line.startsWith(ErrorPrefix))

@@ -3,6 +3,8 @@
 #include "data/connection.h"
 #include "data/databasecheck.h"
 #include "data/fonts.h"
+#include "data/importprocess.h"
+#include "shell/accessconversion.h"
 #include "shell/messagebox.h"
 #include "shell/program.h"
 
@@ -35,7 +37,13 @@ int runTagmill(int argc, char** argv)
 
     // A database file the program cannot use is named with what is wrong,
     // before any window works on it.
-    const DatabaseCheck::Result db = DatabaseCheck::check(Database::file());
+    DatabaseCheck::Result db = DatabaseCheck::check(Database::file());
+    // An old Access database is offered for conversion, then looked at anew.
+    if (db.problem == DatabaseCheck::Problem::JetDatabase) {
+        if (AccessConversion::offer(Database::file(), ImportProcess()) != AccessConversion::Outcome::Converted)
+            return 1;
+        db = DatabaseCheck::check(Database::file());
+    }
     if (!db.ok()) {
         MessageBox::critical(nullptr, db.message);
         return 1;

@@ -1,3 +1,4 @@
+#include "data/productcatalog.h"
 #include "data/productstore.h"
 #include "data/rowset.h"
 #include "products/pinyin.h"
@@ -25,8 +26,11 @@ private slots:
     void search();
     void searchEqualsSixteenComparisons();
 
+    void catalogFollowsWrites();
+
 private:
     std::unique_ptr<TestDatabase> m_db;
+    ProductCatalog m_catalog;
 };
 
 namespace
@@ -161,6 +165,17 @@ QStringList found(const QString& column, const QString& text)
     values.sort();
     return values;
 }
+
+// The same search over the products held in memory.
+QStringList foundInMemory(const ProductCatalog& catalog, const QString& column, const QString& text)
+{
+    const int c = column == QStringLiteral("品名") ? 1 : 0;
+    QStringList values;
+    for (int index : catalog.search(fieldOf(column), text))
+        values << catalog.value(index, c).toString();
+    values.sort();
+    return values;
+}
 } // namespace
 
 // One database for every search: nothing here writes to it.
@@ -172,6 +187,7 @@ void TestProducts::initTestCase()
         db.exec(QStringLiteral("insert into hwxx values (?, ?, '产地', '规格', '检验员')"),
                 {QString::fromUtf8(p.code), QString::fromUtf8(p.name)});
     db.exec(QStringLiteral("insert into hwxx values (NULL, NULL, '甘肃', '片', '张明')"));
+    m_catalog.load();
 }
 
 void TestProducts::search_data()
@@ -223,6 +239,7 @@ void TestProducts::search()
     QFETCH(QStringList, expected);
     expected.sort();
     QCOMPARE(found(column, text), expected);
+    QCOMPARE(foundInMemory(m_catalog, column, text), expected);
 }
 
 // The rule in full: the first one to six characters, the whole value, or the
@@ -248,8 +265,41 @@ void TestProducts::searchEqualsSixteenComparisons()
                 expected << rs->row(r).at(c).toString();
             expected.sort();
             QVERIFY2(found(column, t) == expected, qPrintable(column + QStringLiteral(": ") + t));
+            QVERIFY2(foundInMemory(m_catalog, column, t) == expected,
+                     qPrintable(QStringLiteral("in memory ") + column + QStringLiteral(": ") + t));
         }
     }
+}
+
+// What this program writes reaches the products held in memory: the rows
+// read back, and what the search finds, stay those of the table.
+void TestProducts::catalogFollowsWrites()
+{
+    TestDatabase db;
+    const QString longName = QString(70000, QChar(u'长'));
+    db.exec(QStringLiteral("insert into hwxx values ('dg', '当归', '甘肃', NULL, '张明'), "
+                           "('hq', '黄芪', '山西', '片', '李华'), (NULL, ?, '', '段', NULL)"),
+            {longName});
+    ProductCatalog catalog;
+    catalog.load();
+    QCOMPARE(catalog.size(), 3);
+    QCOMPARE(catalog.row(0), (Row{"dg", "当归", "甘肃", QVariant(), "张明"}));
+    QCOMPARE(catalog.value(2, 1).toString(), longName);
+    QVERIFY(catalog.value(2, 0).isNull());
+    QVERIFY(!catalog.value(2, 2).isNull());
+
+    catalog.replace(0, Row{"DG", "当归片", QVariant(), "片", "张明"});
+    catalog.append(99, Row{"dgp", "当归片", "甘肃", "片", "王芳"});
+    catalog.remove(1);
+    QCOMPARE(catalog.size(), 3);
+    QCOMPARE(catalog.row(0), (Row{"DG", "当归片", QVariant(), "片", "张明"}));
+    QCOMPARE(catalog.value(1, 1).toString(), longName);
+    QCOMPARE(catalog.value(1, 3).toString(), QStringLiteral("段"));
+    QCOMPARE(catalog.rowId(2), 99);
+    QCOMPARE(catalog.row(2), (Row{"dgp", "当归片", "甘肃", "片", "王芳"}));
+    QCOMPARE(catalog.search(ProductField::Code, QStringLiteral("dg")), (QVector<int>{0, 2}));
+    QCOMPARE(catalog.search(ProductField::Name, QStringLiteral("长长")), (QVector<int>{1}));
+    QCOMPARE(catalog.search(ProductField::Name, QStringLiteral("黄芪")), QVector<int>{});
 }
 
 QTEST_GUILESS_MAIN(TestProducts)

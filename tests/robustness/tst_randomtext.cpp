@@ -1,4 +1,5 @@
 #include "data/dberror.h"
+#include "data/productcatalog.h"
 #include "data/productstore.h"
 #include "data/rowset.h"
 #include "entry/copycount.h"
@@ -384,6 +385,8 @@ void TestRandomText::productSearchListsWhatTheRuleAllows()
         }
     }
 
+    ProductCatalog catalog;
+    catalog.load();
     const QString columns[] = {QStringLiteral("商品编码"), QStringLiteral("品名")};
     for (int i = 0; i < 400; ++i) {
         const int column = i % 2;
@@ -414,8 +417,13 @@ void TestRandomText::productSearchListsWhatTheRuleAllows()
         } catch (const DbError& e) {
             QFAIL(qPrintable(shown(t) + QStringLiteral(": ") + e.description()));
         }
+        const QVector<int> inMemory =
+            catalog.search(column == 0 ? ProductField::Code : ProductField::Name, t);
         if (outsideTheRule(t))
             continue;
+        std::set<int> foundInMemory;
+        for (int index : inMemory)
+            foundInMemory.insert(catalog.value(index, 4).toInt());
         std::set<int> found;
         for (int r = 0; r < rows->recordCount(); ++r)
             found.insert(rows->row(r).at(4).toInt());
@@ -428,6 +436,8 @@ void TestRandomText::productSearchListsWhatTheRuleAllows()
                 expected.insert(int(p));
         }
         QVERIFY2(found == expected, qPrintable(columns[column] + QStringLiteral(": ") + shown(t)));
+        QVERIFY2(foundInMemory == expected, qPrintable(QStringLiteral("in memory ") + columns[column] +
+                                                       QStringLiteral(": ") + shown(t)));
     }
 }
 

@@ -150,6 +150,14 @@ void TestInstalled::installedFiles()
         QCOMPARE(image.size(), QSize(side, side));
     }
     QVERIFY(QFile::exists(installed(QStringLiteral("share/metainfo/" TAGMILL_APP_ID ".metainfo.xml"))));
+
+    // The metadata read together with what else is installed: it names the
+    // menu entry as installed.
+    QProcess appstream;
+    appstream.start(QStringLiteral("appstreamcli"),
+                    {QStringLiteral("validate-tree"), QStringLiteral("--no-net"), m_stage.path()});
+    QVERIFY(appstream.waitForFinished(60000));
+    QVERIFY2(appstream.exitCode() == 0, appstream.readAllStandardOutput().constData());
 }
 
 void TestInstalled::answersOnTheTerminal_data()

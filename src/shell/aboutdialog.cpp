@@ -2,6 +2,7 @@
 
 #include "data/fonts.h"
 #include "shell/messagebox.h"
+#include "shell/programicon.h"
 #include "shell/registry.h"
 #include "shell/windowowner.h"
 
@@ -10,7 +11,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPixmap>
 #include <QProcess>
 #include <QPushButton>
@@ -25,21 +25,12 @@ QLabel* label(const QString& name, const QString& text, QWidget* parent)
     return l;
 }
 
-// The program's picture: a sheet of sixteen labels.
-QPixmap sheetPicture()
+// A path breaks after each separator when it is wider than the box.
+QString breakable(const QString& path)
 {
-    QPixmap picture(32, 32);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setPen(QColor(0x80, 0x80, 0x80));
-    p.setBrush(Qt::white);
-    p.drawRect(3, 1, 25, 29);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xc0, 0x30, 0x30));
-    for (int row = 0; row < 4; ++row)
-        for (int col = 0; col < 4; ++col)
-            p.drawRect(6 + col * 5, 4 + row * 6, 4, 5);
-    return picture;
+    QString text = QDir::toNativeSeparators(path);
+    text.replace(QDir::separator(), QString(QDir::separator()) + QChar(0x200B));
+    return text;
 }
 
 // The system-information program that the registry names, or no text.
@@ -67,7 +58,8 @@ QVersionNumber AboutDialog::programVersion()
     return QVersionNumber(TAGMILL_VERSION_MAJOR, TAGMILL_VERSION_MINOR, TAGMILL_VERSION_PATCH);
 }
 
-AboutDialog::AboutDialog(const QVersionNumber& version, QWidget* parent) : QDialog(parent)
+AboutDialog::AboutDialog(const QString& databaseFile, const QVersionNumber& version, QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName(WindowNames::About);
     setWindowTitle(QStringLiteral("Tagmill"));
@@ -79,15 +71,16 @@ AboutDialog::AboutDialog(const QVersionNumber& version, QWidget* parent) : QDial
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setHorizontalSpacing(16);
     layout->setVerticalSpacing(6);
-    createTexts(layout, version);
+    createTexts(layout, databaseFile, version);
     createButtons(layout);
 }
 
-// The picture, name, version and purpose above the line, the warning below.
-void AboutDialog::createTexts(QGridLayout* layout, const QVersionNumber& version)
+// The picture, name, version, purpose and database file above the line, the
+// warning below.
+void AboutDialog::createTexts(QGridLayout* layout, const QString& databaseFile, const QVersionNumber& version)
 {
     auto* icon = label(QStringLiteral("picIcon"), QString(), this);
-    icon->setPixmap(sheetPicture());
+    icon->setPixmap(QPixmap::fromImage(ProgramIcon::picture(32)));
     icon->setFixedSize(icon->sizeHint());
     auto* title = label(QStringLiteral("lblTitle"), QStringLiteral("Tagmill"), this);
     title->setFont(Fonts::screenSong(12));
@@ -103,6 +96,11 @@ void AboutDialog::createTexts(QGridLayout* layout, const QVersionNumber& version
                               this);
     description->setWordWrap(true);
     description->setFixedWidth(360);
+    auto* database =
+        label(QStringLiteral("lblDatabase"), QStringLiteral("数据库文件：") + breakable(databaseFile), this);
+    database->setWordWrap(true);
+    database->setFixedWidth(360);
+    database->setToolTip(QDir::toNativeSeparators(databaseFile));
 
     auto* line = new QFrame(this);
     line->setObjectName(QStringLiteral("Line1"));
@@ -117,13 +115,14 @@ void AboutDialog::createTexts(QGridLayout* layout, const QVersionNumber& version
     warning->setWordWrap(true);
     warning->setFixedWidth(340);
 
-    layout->addWidget(icon, 0, 0, 3, 1, Qt::AlignTop);
+    layout->addWidget(icon, 0, 0, 4, 1, Qt::AlignTop);
     layout->addWidget(title, 0, 1);
     layout->addWidget(versionLabel, 1, 1);
     layout->addWidget(description, 2, 1);
-    layout->addWidget(line, 3, 0, 1, 3);
-    layout->addWidget(warning, 4, 0, 1, 2, Qt::AlignTop);
-    layout->setRowMinimumHeight(3, 24);
+    layout->addWidget(database, 3, 1);
+    layout->addWidget(line, 4, 0, 1, 3);
+    layout->addWidget(warning, 5, 0, 1, 2, Qt::AlignTop);
+    layout->setRowMinimumHeight(4, 24);
 }
 
 void AboutDialog::createButtons(QGridLayout* layout)
@@ -139,7 +138,7 @@ void AboutDialog::createButtons(QGridLayout* layout)
     buttons->addWidget(ok);
     buttons->addWidget(sysInfo);
     buttons->addStretch();
-    layout->addLayout(buttons, 4, 2);
+    layout->addLayout(buttons, 5, 2);
 
     // Enter presses the default button; Esc rejects, which closes the
     // dialog like the button does.

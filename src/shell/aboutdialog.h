@@ -11,8 +11,10 @@ class AboutDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // The version shown is the program's own unless one is given.
-    explicit AboutDialog(const QVersionNumber& version = programVersion(), QWidget* parent = nullptr);
+    // Shows the database file in use. The version shown is the program's
+    // own unless one is given.
+    explicit AboutDialog(const QString& databaseFile, const QVersionNumber& version = programVersion(),
+                         QWidget* parent = nullptr);
 
     static QVersionNumber programVersion();
 
@@ -20,6 +22,6 @@ public:
     void startSystemInformation();
 
 private:
-    void createTexts(QGridLayout* layout, const QVersionNumber& version);
+    void createTexts(QGridLayout* layout, const QString& databaseFile, const QVersionNumber& version);
     void createButtons(QGridLayout* layout);
 };

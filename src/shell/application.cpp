@@ -2,38 +2,122 @@
 
 #include "data/connection.h"
 #include "data/databasecheck.h"
+#include "data/databaselocation.h"
 #include "data/fonts.h"
 #include "data/importprocess.h"
 #include "shell/accessconversion.h"
+#include "shell/commandline.h"
 #include "shell/messagebox.h"
 #include "shell/program.h"
+#include "shell/programicon.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSettings>
+#include <QStringList>
 #include <QTimer>
 #include <QTranslator>
+#include <QWidget>
+#include <cstdio>
+
+namespace
+{
+// Standard buttons, the print dialog, the preview and the command-line help
+// speak Chinese.
+void speakChinese(QTranslator& qtTranslator)
+{
+    if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTranslator);
+}
+
+// A message at start also goes to standard error, for whoever started the
+// program from a terminal.
+void tellAtStart(const QString& text, bool stops)
+{
+    std::fprintf(stderr, "tagmill: %s\n", qPrintable(text));
+    if (stops)
+        MessageBox::critical(nullptr, text);
+    else
+        MessageBox::information(nullptr, text);
+}
+
+// The database file the program works on, made from the installed template
+// at the first start in the user's folder; empty when there is none to use
+// (it has said why).
+QString findDatabase(const QString& givenFile, QString& madeNotice)
+{
+    using namespace DatabaseLocation;
+    const Folders folders = standardFolders();
+    const Choice choice = choose(givenFile, folders);
+    QSettings memory(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::applicationName(),
+                     QCoreApplication::applicationName());
+    const Prepared prepared = prepare(choice, folders, memory);
+    if (!prepared.error.isEmpty()) {
+        tellAtStart(prepared.error, true);
+        return {};
+    }
+    if (prepared.made)
+        madeNotice =
+            QCoreApplication::translate("Application", "已为您建立数据库文件：\n%1\n\n"
+                                                       "商品资料、待打印的标签和打印设置都保存在这个文件中。")
+                .arg(QDir::toNativeSeparators(choice.file));
+    return choice.file;
+}
+
+// Test hook: the windows that are open, by name, one a line.
+void nameOpenWindows()
+{
+    QStringList names;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !w->objectName().isEmpty())
+            names << w->objectName();
+    names.sort();
+    for (const QString& name : names)
+        std::printf("window: %s\n", qPrintable(name));
+    std::fflush(stdout);
+}
+} // namespace
 
 int runTagmill(int argc, char** argv)
 {
-    QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tagmill"));
     QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
                                             .arg(TAGMILL_VERSION_MAJOR)
                                             .arg(TAGMILL_VERSION_MINOR)
                                             .arg(TAGMILL_VERSION_PATCH));
+    if (CommandLine::asksForHelpOrVersion(argc, argv)) {
+        QCoreApplication textOnly(argc, argv);
+        QTranslator qtTranslator;
+        speakChinese(qtTranslator);
+        CommandLine::read(textOnly);
+    }
+
+    QApplication app(argc, argv);
+    const CommandLine::Options options = CommandLine::read(app);
+    // A box would wait for a click that never comes.
+    if (options.quitAfterStart)
+        MessageBox::setTestMode(true);
+    // The desktop matches the windows to the menu entry and its icon.
+    QApplication::setDesktopFileName(ProgramIcon::Name);
+    QApplication::setWindowIcon(ProgramIcon::icon());
     // The windows close themselves; the program ends through the main window.
     QApplication::setQuitOnLastWindowClosed(false);
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 
-    // Standard buttons, the print dialog and the preview speak Chinese.
     QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
+    speakChinese(qtTranslator);
 
     Fonts::installSubstitutions();
     QApplication::setFont(Fonts::screenSong(10.5));
+
+    QString madeNotice;
+    const QString file = findDatabase(options.databaseFile, madeNotice);
+    if (file.isEmpty())
+        return 1;
+    Database::setFile(file);
 
     // A database file the program cannot use is named with what is wrong,
     // before any window works on it.
@@ -45,11 +129,20 @@ int runTagmill(int argc, char** argv)
         db = DatabaseCheck::check(Database::file());
     }
     if (!db.ok()) {
-        MessageBox::critical(nullptr, db.message);
+        tellAtStart(db.message, true);
         return 1;
     }
+    if (!madeNotice.isEmpty())
+        tellAtStart(madeNotice, false);
 
     Program program;
-    QTimer::singleShot(0, [&program] { program.start(); });
+    QTimer::singleShot(0, [&program, &options] {
+        program.start();
+        if (options.quitAfterStart)
+            QTimer::singleShot(0, [] {
+                nameOpenWindows();
+                QApplication::exit(0);
+            });
+    });
     return app.exec();
 }

@@ -1,5 +1,6 @@
 #include "shell/program.h"
 
+#include "data/connection.h"
 #include "entry/labelentrywindow.h"
 #include "printing/printsettingswindow.h"
 #include "printing/sheetreport.h"
@@ -15,7 +16,7 @@ Program::Program()
     w.registerWindow(WindowId::Main, [this] { return new MainWindow(m_windows, m_queue); });
     w.registerWindow(WindowId::LabelEntry, [this] { return new LabelEntryWindow(m_queue); });
     w.registerWindow(WindowId::Setup, [this] { return new SetupWindow(m_windows); });
-    w.registerWindow(WindowId::About, [] { return new AboutDialog; });
+    w.registerWindow(WindowId::About, [] { return new AboutDialog(Database::file()); });
     w.registerWindow(WindowId::PrintSettings, []() -> QWidget* { return PrintSettingsWindow::open(); });
     w.registerWindow(WindowId::Products, [] { return new ProductWindow; });
     // Closing the preview keeps the report; each print lays the sheet out anew.

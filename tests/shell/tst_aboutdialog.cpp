@@ -20,6 +20,8 @@ private slots:
     void cleanup();
     void version_data();
     void version();
+    void databaseFile();
+    void longDatabasePathWraps();
     void closes_data();
     void closes();
     void readRegistryText_data();
@@ -83,8 +85,33 @@ void TestAboutDialog::version()
 {
     QFETCH(QVersionNumber, version);
     QFETCH(QString, text);
-    AboutDialog dialog(version);
+    AboutDialog dialog(m_program->db().path(), version);
     QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("lblVersion"))->text(), text);
+}
+
+// The program hands the about box the database file it works on.
+void TestAboutDialog::databaseFile()
+{
+    QWidget owner;
+    owner.show();
+    m_program->windows().showModal(WindowId::About, &owner);
+    QWidget* about = m_program->find(WindowId::About);
+    QVERIFY(about);
+    QString shown = about->findChild<QLabel*>(QStringLiteral("lblDatabase"))->text();
+    shown.remove(QChar(0x200B)); // where the path may break
+    QCOMPARE(shown, QStringLiteral("数据库文件：") + QDir::toNativeSeparators(m_program->db().path()));
+}
+
+// A path wider than the box goes on in the next line instead of being cut.
+void TestAboutDialog::longDatabasePathWraps()
+{
+    const QString folder = QStringLiteral("/srv/共享文件夹/包装车间/第二条生产线/合格证打印/2024年度");
+    const auto height = [](const QString& path) {
+        AboutDialog dialog(path);
+        const QLabel* label = dialog.findChild<QLabel*>(QStringLiteral("lblDatabase"));
+        return label->heightForWidth(label->width());
+    };
+    QVERIFY(height(folder + folder + QStringLiteral("/qtv.mdb")) > height(QStringLiteral("/qtv.mdb")));
 }
 
 void TestAboutDialog::closes_data()
@@ -170,7 +197,7 @@ void TestAboutDialog::sysInfo()
     }
     useRegistry(values);
 
-    AboutDialog dialog;
+    AboutDialog dialog(m_program->db().path());
     dialog.findChild<QPushButton*>(QStringLiteral("cmdSysInfo"))->click();
     if (started) {
         QTRY_VERIFY(QFile::exists(marker()));

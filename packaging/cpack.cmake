@@ -1,0 +1,27 @@
+# The Debian package: `cpack -G DEB` in the build folder (scripts/package)
+# makes tagmill_<version>_amd64.deb of everything the install rules name.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tagmill)
+set(CPACK_PACKAGE_VENDOR Tagmill)
+set(CPACK_PACKAGE_CONTACT "Tagmill developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+  "print certificates of conformity for Chinese herbal medicine pieces")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Tagmill prints the certificates of conformity (合格证) that go on packed\n\
+Chinese herbal medicine pieces (中药饮片): one sheet of sixteen labels, four\n\
+across and four down, seven lines of text each. The interface is in\n\
+Simplified Chinese.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+# The shared libraries the programs link come from dpkg-shlibdeps; what they
+# load at run time is named here: the SQLite driver of Qt Sql, Qt's Chinese
+# translations, and the faces that stand in for 宋体 and 楷体 (with DejaVu for
+# the Latin letters on screen).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "libqt6sql6-sqlite, qt6-translations-l10n, fonts-arphic-uming, fonts-arphic-ukai, fonts-dejavu-core")
+
+include(CPack)

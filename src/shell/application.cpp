@@ -21,6 +21,8 @@
 #include <QTranslator>
 #include <QWidget>
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 namespace
 {
@@ -66,6 +68,37 @@ QString findDatabase(const QString& givenFile, QString& madeNotice)
                 .arg(QDir::toNativeSeparators(choice.file));
     return choice.file;
 }
+
+// Test hook: runs once the first window has been painted (the moment the
+// user sees the program), or at once when no window is shown.
+class FirstPaint : public QObject
+{
+public:
+    void then(std::function<void()> done)
+    {
+        m_done = std::move(done);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible()) {
+                qApp->installEventFilter(this);
+                return;
+            }
+        QTimer::singleShot(0, m_done);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && m_done) {
+            qApp->removeEventFilter(this);
+            // After this paint has reached the screen.
+            QTimer::singleShot(0, std::exchange(m_done, {}));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_done;
+};
 
 // Test hook: the windows that are open, by name, one a line.
 void nameOpenWindows()
@@ -124,7 +157,8 @@ int runTagmill(int argc, char** argv)
     DatabaseCheck::Result db = DatabaseCheck::check(Database::file());
     // An old Access database is offered for conversion, then looked at anew.
     if (db.problem == DatabaseCheck::Problem::JetDatabase) {
-        if (AccessConversion::offer(Database::file(), ImportProcess()) != AccessConversion::Outcome::Converted)
+        if (AccessConversion::offer(Database::file(), ImportProcess()) !=
+            AccessConversion::Outcome::Converted)
             return 1;
         db = DatabaseCheck::check(Database::file());
     }
@@ -136,10 +170,11 @@ int runTagmill(int argc, char** argv)
         tellAtStart(madeNotice, false);
 
     Program program;
-    QTimer::singleShot(0, [&program, &options] {
+    FirstPaint firstPaint;
+    QTimer::singleShot(0, [&program, &options, &firstPaint] {
         program.start();
         if (options.quitAfterStart)
-            QTimer::singleShot(0, [] {
+            firstPaint.then([] {
                 nameOpenWindows();
                 QApplication::exit(0);
             });

@@ -523,7 +523,7 @@ void SheetPicture::mouseReleaseEvent(QMouseEvent* event)
     const QVector<int> boxes = m_moving;
     endMoving();
     if (across != Length() || down != Length())
-        emit moveRequested(boxes, down, across);
+        requestMove(boxes, down, across);
     emit selectionMoved();
     updateCursor(event->position(), event->modifiers());
 }
@@ -575,7 +575,22 @@ void SheetPicture::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
         return;
     }
-    emit moveRequested(selectedBoxes(), down, across);
+    requestMove(selectedBoxes(), down, across);
+}
+
+void SheetPicture::requestMove(const QVector<int>& boxes, Length down, Length across)
+{
+    // The move shows at once, in whole twips as it is stored: storing waits
+    // for the disk. The sheet shown after the store replaces this one, and
+    // puts the boxes back where the move is refused.
+    for (int n : boxes) {
+        Sheet::Rect& rect = m_layout.boxes[n - 1].rect;
+        rect.top = std::round(rect.top + down.twips());
+        rect.left = std::round(rect.left + across.twips());
+    }
+    invalidate();
+    repaint();
+    emit moveRequested(boxes, down, across);
 }
 
 void SheetPicture::wheelEvent(QWheelEvent* event)

@@ -121,6 +121,7 @@ private:
     QPointF dragPixels() const;
     void startMoving();
     void endMoving();
+    void requestMove(const QVector<int>& boxes, Length down, Length across);
     void updateCursor(const QPointF& at, Qt::KeyboardModifiers modifiers);
 
     SheetLayout m_layout;

@@ -239,7 +239,11 @@ QRectF SheetPicture::boxOnPaper(int box) const
 {
     QRectF rect = m_layout.pageRect(box);
     // A text taller than its box still shows its whole line.
-    rect.setHeight(std::max(rect.height(), sheetLineHeight(m_layout.box(box).fontSize).twips()));
+    const double points = m_layout.box(box).fontSize;
+    auto line = m_lineHeights.constFind(points);
+    if (line == m_lineHeights.cend())
+        line = m_lineHeights.insert(points, sheetLineHeight(points).twips());
+    rect.setHeight(std::max(rect.height(), *line));
     return rect;
 }
 

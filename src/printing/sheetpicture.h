@@ -4,6 +4,7 @@
 #include "printing/length.h"
 #include "printing/sheetlayout.h"
 
+#include <QHash>
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
@@ -125,6 +126,9 @@ private:
     void updateCursor(const QPointF& at, Qt::KeyboardModifiers modifiers);
 
     SheetLayout m_layout;
+    // The height of a line of text at each font size, in twips: measured
+    // once, asked for at every mouse move.
+    mutable QHash<double, double> m_lineHeights;
     int m_filledLabels = 0;
     QStringList m_captions;
     std::optional<LabelStock> m_stock;

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace
 {
@@ -126,10 +127,15 @@ void PrinterCorrectionDialog::showCorrection()
         m_result->setText(QStringLiteral("量得的与印出的相同：打印时不校正。"));
         return;
     }
-    m_result->setText(
-        QStringLiteral("打印时把整页横向缩放到 %1%、纵向 %2%，再向右移 %3 毫米、向下移 %4 毫米。")
-            .arg(number(correction->scaleAcross() * 100, 2), number(correction->scaleDown() * 100, 2),
-                 number(correction->offsetAcross().mm(), 2), number(correction->offsetDown().mm(), 2)));
+    const auto shift = [](Length by, const QString& forward, const QString& back) {
+        return QStringLiteral("向%1移 %2 毫米")
+            .arg(by < Length() ? back : forward, number(std::abs(by.mm()), 2));
+    };
+    m_result->setText(QStringLiteral("打印时把整页横向缩放到 %1%、纵向 %2%，再%3、%4。")
+                          .arg(number(correction->scaleAcross() * 100, 2),
+                               number(correction->scaleDown() * 100, 2),
+                               shift(correction->offsetAcross(), QStringLiteral("右"), QStringLiteral("左")),
+                               shift(correction->offsetDown(), QStringLiteral("下"), QStringLiteral("上"))));
 }
 
 void PrinterCorrectionDialog::accept()

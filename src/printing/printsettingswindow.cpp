@@ -883,6 +883,9 @@ void PrintSettingsWindow::printAlignmentPage()
     }
     showStoredSheet();
     auto* preview = new AlignmentPreview(*m_stock, m_layout, this);
+    // A whole page at a readable size, over this window.
+    preview->resize(preview->sizeHint());
+    preview->move(geometry().center() - preview->rect().center());
     preview->open();
 }
 

@@ -116,12 +116,12 @@ void SheetPicture::selectBox(int box)
 
 Length SheetPicture::dragAcross() const
 {
-    return Length::fromTwips(dragPixels().x() / pixelsPerTwip());
+    return m_state == State::Moving ? Length::fromTwips(dragPixels().x() / pixelsPerTwip()) : Length();
 }
 
 Length SheetPicture::dragDown() const
 {
-    return Length::fromTwips(dragPixels().y() / pixelsPerTwip());
+    return m_state == State::Moving ? Length::fromTwips(dragPixels().y() / pixelsPerTwip()) : Length();
 }
 
 QSize SheetPicture::sizeHint() const

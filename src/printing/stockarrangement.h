@@ -1,8 +1,8 @@
 #pragma once
 
-#include "design/sheetdesign.h"
 #include "printing/labelstock.h"
 #include "printing/length.h"
+#include "design/sheetdesign.h"
 
 #include <QString>
 #include <array>

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPrinter>
 #include <QProcess>
@@ -573,7 +574,8 @@ void TestFitSheet::correctionInThePrintedPdf()
     m_program->queue().load();
     SheetReport report(m_program->queue());
 
-    // The report prints to a PDF file as its print tool would.
+    // The report prints to a PDF file as its print tool would, and the
+    // PDF tool writes the same sheet.
     const QString pdf = m_db->folder() + QStringLiteral("/sheet.pdf");
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -581,21 +583,28 @@ void TestFitSheet::correctionInThePrintedPdf()
     printer.setFullPage(true);
     printer.setPageSize(QPageSize(QPageSize::A4));
     emit report.paintRequested(&printer);
+    const QString toolPdf = m_db->folder() + QStringLiteral("/tool.pdf");
+    QProcess tool;
+    tool.start(QStringLiteral(TAGMILL_SHEET_PDF), {m_db->path(), toolPdf});
+    QVERIFY(tool.waitForFinished());
+    QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
 
-    const QHash<QString, QPointF> words = pdfWords(pdf);
     const PrinterCorrection correction =
         stored && inPreviewAndPdf ? *PrinterCorrection::fromMeasurement(measured) : PrinterCorrection();
-    for (int box : {1, 50, 112}) {
-        const QPointF designed = report.sheetLayout().pageRect(box).topLeft();
-        const QPointF expected = correction.map(designed) / Sheet::TwipsPerPoint;
-        const QPointF at = words.value(textOf(Sheet::labelOfBox(box), Sheet::lineOfBox(box)));
-        QVERIFY2(std::abs(at.x() - expected.x()) < 0.5 && std::abs(at.y() - expected.y()) < 0.5,
-                 qPrintable(QStringLiteral("%1 at %2, %3 pt, not %4, %5")
-                                .arg(Sheet::boxName(box))
-                                .arg(at.x())
-                                .arg(at.y())
-                                .arg(expected.x())
-                                .arg(expected.y())));
+    for (const QString& file : {pdf, toolPdf}) {
+        const QHash<QString, QPointF> words = pdfWords(file);
+        for (int box : {1, 50, 112}) {
+            const QPointF designed = report.sheetLayout().pageRect(box).topLeft();
+            const QPointF expected = correction.map(designed) / Sheet::TwipsPerPoint;
+            const QPointF at = words.value(textOf(Sheet::labelOfBox(box), Sheet::lineOfBox(box)));
+            QVERIFY2(std::abs(at.x() - expected.x()) < 0.5 && std::abs(at.y() - expected.y()) < 0.5,
+                     qPrintable(QStringLiteral("%1 in %2 at %3, %4 pt, not %5, %6")
+                                    .arg(Sheet::boxName(box), QFileInfo(file).fileName())
+                                    .arg(at.x())
+                                    .arg(at.y())
+                                    .arg(expected.x())
+                                    .arg(expected.y())));
+        }
     }
     QCOMPARE(report.printerSetting().inPreviewAndPdf, stored && inPreviewAndPdf);
 }

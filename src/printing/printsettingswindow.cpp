@@ -428,11 +428,7 @@ QGroupBox* PrintSettingsWindow::createStockFrame()
         caption->setToolTip(box->toolTip());
         grid->addWidget(caption, 1 + at / 2, (at % 2) * 2);
         grid->addWidget(box, 1 + at / 2, (at % 2) * 2 + 1);
-        connect(box, &QDoubleSpinBox::editingFinished, this, [this] {
-            if (m_stockName->currentText() == LabelStock::CustomName && m_stock &&
-                !typedStock().sameLabels(*m_stock))
-                chooseStock(typedStock());
-        });
+        connect(box, &QDoubleSpinBox::editingFinished, this, &PrintSettingsWindow::storeTypedStock);
         m_stockNumbers << box;
         ++at;
     }
@@ -733,6 +729,12 @@ LabelStock PrintSettingsWindow::typedStock() const
     return {LabelStock::CustomName, at(0), at(1), at(2), at(3), at(4), at(5)};
 }
 
+void PrintSettingsWindow::storeTypedStock()
+{
+    if (m_stockName->currentText() == LabelStock::CustomName && m_stock && !typedStock().sameLabels(*m_stock))
+        chooseStock(typedStock());
+}
+
 void PrintSettingsWindow::chooseStock(const LabelStock& stock)
 {
     const QString fault = stock.fault();
@@ -908,10 +910,21 @@ void PrintSettingsWindow::showCorrection()
                                   : QStringLiteral("打印机：已校正，只在打印到纸上时校正。"));
 }
 
+PrintSettingsWindow::~PrintSettingsWindow()
+{
+    // The controls go after the window's own part: what they say as they
+    // lose the focus or their model must not reach it.
+    for (QDoubleSpinBox* box : std::as_const(m_stockNumbers))
+        disconnect(box, nullptr, this, nullptr);
+    disconnect(m_positionGrid->selectionModel(), nullptr, this, nullptr);
+}
+
 void PrintSettingsWindow::closeEvent(QCloseEvent* event)
 {
-    // A cell still being typed in is stored as leaving it would store it.
+    // A cell or a stock number still being typed in is stored as leaving it
+    // would store it.
     for (QTableView* view : {m_positionGrid, m_settingsGrid})
         view->setCurrentIndex(QModelIndex());
+    storeTypedStock();
     event->accept();
 }

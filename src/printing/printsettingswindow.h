@@ -41,6 +41,7 @@ public:
     // line. When the tables cannot be read the failure is shown and no
     // window is made.
     static PrintSettingsWindow* open(PrintQueue& queue, const QStringList& captions);
+    ~PrintSettingsWindow() override;
 
     QUndoStack* undoStack() const { return m_undo; }
 
@@ -76,6 +77,7 @@ private:
 
     // The label stock.
     LabelStock typedStock() const;
+    void storeTypedStock();
     void chooseStock(const LabelStock& stock);
     void showStock();
 

@@ -1,11 +1,13 @@
 // tagmill-sheet-pdf DATABASE OUTPUT.pdf
 // Lays out the print queue of DATABASE as the program prints it and writes
-// the sheet to OUTPUT.pdf (A4), for checking a layout without a printer.
+// the sheet to OUTPUT.pdf (A4), for checking a layout without a printer. The
+// printer correction applies only where the user asked for it in PDFs too.
 #include "printing/sheetpdf.h"
 #include "data/connection.h"
 #include "data/dberror.h"
 #include "data/fonts.h"
 #include "data/printqueue.h"
+#include "printing/printercorrection.h"
 #include "printing/sheetlayout.h"
 
 #include <QDir>
@@ -50,7 +52,10 @@ int main(int argc, char** argv)
     if (!out.open(QIODevice::WriteOnly))
         return fail(QStringLiteral("无法写入 %1：%2")
                         .arg(QDir::toNativeSeparators(out.fileName()), out.errorString()));
-    const SheetPdfResult result = writeSheetPdf(layout, out);
+    const PrinterSetting printer = PrinterSetting::read();
+    const SheetPdfResult result =
+        writeSheetPdf(layout, out, QPageSize(QPageSize::A4),
+                      printer.appliesTo(false) ? printer.correction : PrinterCorrection());
     if (!result.written || !out.flush()) {
         out.remove();
         return fail(QStringLiteral("无法写入 %1").arg(QDir::toNativeSeparators(out.fileName())));

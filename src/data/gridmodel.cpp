@@ -94,9 +94,25 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
             return false;
         }
     }
+    const QVariant before = this->value(index.row(), index.column());
+    if (!writeCell(index, stored))
+        return false;
+    emit cellStored(index.row(), index.column(), before, this->value(index.row(), index.column()));
+    return true;
+}
+
+bool GridModel::restoreCell(int row, int column, const QVariant& value)
+{
+    if (!m_rowSet || row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return false;
+    return writeCell(index(row, column), value);
+}
+
+bool GridModel::writeCell(const QModelIndex& index, const QVariant& value)
+{
     try {
         m_rowSet->moveTo(index.row());
-        m_rowSet->setField(index.column(), stored);
+        m_rowSet->setField(index.column(), value);
         m_rowSet->update();
     } catch (const DbError& e) {
         m_rowSet->cancelUpdate();

@@ -34,6 +34,11 @@ public:
     using Validator = std::function<QString(int row, int column, QVariant& value)>;
     void setValidator(Validator v) { m_validator = std::move(v); }
 
+    // Writes a cell back to a value it held before, unchecked: the value was
+    // stored once already (undo and redo). False when the write failed,
+    // which is reported through writeFailed.
+    bool restoreCell(int row, int column, const QVariant& value);
+
     // Deletes one row from the table and the grid.
     void removeRowAt(int row);
     // Appends rows, all or none.
@@ -48,10 +53,14 @@ public:
 
 signals:
     void recordCountChanged(int count);
+    // A cell edit was stored: the cell held `before` and now holds `after`.
+    void cellStored(int row, int column, const QVariant& before, const QVariant& after);
     void writeFailed(int number, const QString& description);
     void editRefused(const QString& reason);
 
 private:
+    bool writeCell(const QModelIndex& index, const QVariant& value);
+
     RowSetPtr m_rowSet;
     Query m_query;
     bool m_editable = false;

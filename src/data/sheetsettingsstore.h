@@ -2,8 +2,10 @@
 
 #include "data/rowset.h"
 
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 // What a settings column holds, so that a grid can refuse what the sheet
@@ -45,4 +47,33 @@ Query all();
 QVector<SettingKind> columnKinds();
 // Every row in stored order. Throws DbError.
 QVector<StoredBoxPosition> read();
+
+// The rows of some boxes, one for each name asked for: the first row with
+// that name (letter case ignored), the one the sheet reads, or nullopt where
+// the box has none.
+using BoxRows = QVector<std::optional<StoredBoxPosition>>;
+
+// What one change stored: the boxes' rows before it and after it.
+struct PositionChange {
+    QStringList names;
+    BoxRows before;
+    BoxRows after;
+};
+
+// Moves boxes in one write transaction, deciding from what is stored:
+// `place` is handed the boxes' stored rows and sets each one's new top and
+// left in `placed` (where a box has no row, one with its name and Null
+// places is handed in). Each new value then passes `check`, as a typed cell
+// does: it is handed the column's name and the value, may change the value
+// and returns why it refuses it. One refusal stores nothing. A box without a
+// row gets one. Returns the reason of a refusal, or an empty text with
+// `done` holding the change. Throws DbError, storing nothing.
+using Placer = std::function<void(const BoxRows& stored, BoxRows& placed)>;
+using Checker = std::function<QString(const QString& column, QVariant& value)>;
+QString move(const QStringList& names, const Placer& place, const Checker& check, PositionChange& done);
+
+// Stores the rows exactly as given, in one write transaction: a row given
+// as nullopt is removed, a row that is missing is added. Undo and redo go
+// back and forth this way. Throws DbError, storing nothing.
+void restore(const QStringList& names, const BoxRows& rows);
 } // namespace BoxPositionStore

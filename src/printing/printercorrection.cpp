@@ -1,5 +1,6 @@
 #include "printing/printercorrection.h"
 
+#include "data/dberror.h"
 #include "printing/labelstock.h"
 #include "printing/sheetpainter.h"
 
@@ -124,4 +125,18 @@ QTransform PrinterCorrection::deviceTransform(const SheetPage& page) const
             m_scaleDown,
             (m_scaleAcross * origin.x() + m_offsetAcross.twips() - origin.x()) * kx,
             (m_scaleDown * origin.y() + m_offsetDown.twips() - origin.y()) * ky};
+}
+
+PrinterSetting PrinterSetting::read()
+{
+    PrinterSetting setting;
+    skipOnDbError([&] {
+        const std::optional<StoredMeasurement> stored = StockSettingsStore().measurement();
+        if (!stored)
+            return;
+        if (const auto correction =
+                PrinterCorrection::fromMeasurement(AlignmentMeasurement::fromStored(*stored)))
+            setting = {*correction, stored->inPreviewAndPdf};
+    });
+    return setting;
 }

@@ -78,3 +78,15 @@ private:
     Length m_offsetAcross;
     Length m_offsetDown;
 };
+
+// The correction the user keeps, and where it applies: always on paper, and
+// in the preview and a PDF only when the user asked for it there too.
+struct PrinterSetting {
+    PrinterCorrection correction;
+    bool inPreviewAndPdf = false;
+
+    bool appliesTo(bool onPaper) const { return onPaper || inPreviewAndPdf; }
+    // What is stored; no correction where nothing usable is stored or the
+    // file cannot be read.
+    static PrinterSetting read();
+};

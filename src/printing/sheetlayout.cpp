@@ -11,25 +11,9 @@
 
 namespace
 {
-// Settings are stored as single-precision numbers; a text that reads as a
-// number counts as that number. Null, other text and values out of range
-// are no setting at all.
-std::optional<double> singleOf(const QVariant& value)
-{
-    if (value.isNull())
-        return std::nullopt;
-    bool ok = false;
-    const double d =
-        value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
-    // Out of range the conversion itself would be undefined.
-    if (!ok || !Sheet::fitsSetting(d))
-        return std::nullopt;
-    return static_cast<float>(d);
-}
-
 void set(double& target, const QVariant& stored)
 {
-    if (const auto v = singleOf(stored))
+    if (const auto v = storedSetting(stored))
         target = *v;
 }
 
@@ -43,6 +27,19 @@ QString nameKey(const QString& name)
     return key;
 }
 } // namespace
+
+std::optional<double> storedSetting(const QVariant& value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const double d =
+        value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
+    // Out of range the conversion itself would be undefined.
+    if (!ok || !Sheet::fitsSetting(d))
+        return std::nullopt;
+    return static_cast<float>(d);
+}
 
 SheetLayout SheetLayout::design()
 {

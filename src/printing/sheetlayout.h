@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVector>
 #include <array>
+#include <optional>
 
 // One box as it is printed: its rectangle in twips (left from the left page
 // margin, top from the top of the detail band), its font size in points and
@@ -34,6 +35,11 @@ struct SheetLayout {
     // A box's rectangle on the paper, in twips from the paper's top left.
     QRectF pageRect(int number) const;
 };
+
+// A stored setting as the sheet uses it: settings are kept as
+// single-precision numbers, and a text that reads as a number counts as that
+// number. Null, other text and values out of range are no setting at all.
+std::optional<double> storedSetting(const QVariant& value);
 
 // The sheet from stored settings and positions, with the first sixteen
 // labels' lines: line i of label k from value i-1 of labels[k-1]. Each

@@ -6,7 +6,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-SheetPdfResult writeSheetPdf(const SheetLayout& layout, QIODevice& out, const QPageSize& paper)
+SheetPdfResult writeSheetPdf(const SheetLayout& layout, QIODevice& out, const QPageSize& paper,
+                             const PrinterCorrection& correction)
 {
     QPdfWriter pdf(&out);
     pdf.setTitle(QStringLiteral("合格证"));
@@ -17,7 +18,9 @@ SheetPdfResult writeSheetPdf(const SheetLayout& layout, QIODevice& out, const QP
     QPainter painter;
     if (!painter.begin(&pdf))
         return {false, {}};
-    const QStringList outside = paintSheet(painter, SheetPage::of(pdf), layout);
+    const SheetPage page = SheetPage::of(pdf);
+    painter.setTransform(correction.deviceTransform(page));
+    const QStringList outside = paintSheet(painter, page, layout);
     const bool ended = painter.end();
     return {ended, outside};
 }

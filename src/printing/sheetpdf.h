@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printing/printercorrection.h"
 #include "printing/sheetlayout.h"
 
 #include <QPageSize>
@@ -8,10 +9,11 @@
 class QIODevice;
 
 // The sheet as a one-page PDF, drawn by the same painter as the preview and
-// the printer.
+// the printer, moved and scaled by the correction (none by default).
 struct SheetPdfResult {
     bool written;
     QStringList labelsOutside; // labels the paper cuts
 };
 SheetPdfResult writeSheetPdf(const SheetLayout& layout, QIODevice& out,
-                             const QPageSize& paper = QPageSize(QPageSize::A4));
+                             const QPageSize& paper = QPageSize(QPageSize::A4),
+                             const PrinterCorrection& correction = PrinterCorrection());

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -71,6 +72,7 @@ void SheetReport::startReport()
 {
     captionPrintTool(*this);
     m_layout = readSheetLayout(m_queue.firstLabels(Sheet::LabelCount));
+    m_printerSetting = PrinterSetting::read();
 }
 
 QSize SheetReport::sizeHint() const
@@ -99,10 +101,20 @@ QAction* SheetReport::toolAction(const char* text) const
     return nullptr;
 }
 
+bool SheetReport::printsOnPaper(const QPrinter& printer, const QPainter& painter)
+{
+    // The preview draws into pictures of the pages, whatever the printer.
+    return printer.outputFormat() == QPrinter::NativeFormat && painter.paintEngine() &&
+           painter.paintEngine()->type() != QPaintEngine::Picture;
+}
+
 void SheetReport::paint(QPrinter* printer)
 {
     QPainter painter(printer);
-    const QStringList outside = paintSheet(painter, SheetPage::of(*printer), m_layout);
+    const SheetPage page = SheetPage::of(*printer);
+    if (m_printerSetting.appliesTo(printsOnPaper(*printer, painter)))
+        painter.setTransform(m_printerSetting.correction.deviceTransform(page));
+    const QStringList outside = paintSheet(painter, page, m_layout);
     // A label the paper cuts is never dropped silently.
     m_fitWarning->setText(
         outside.isEmpty()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printing/printercorrection.h"
 #include "printing/sheetlayout.h"
 
 #include <QPrintPreviewDialog>
@@ -7,6 +8,7 @@
 class PrintQueue;
 class QAction;
 class QLabel;
+class QPainter;
 class QPrinter;
 
 // The label sheet report (ActiveReport1): a print preview of the one page of
@@ -28,6 +30,10 @@ public:
     void startReport();
 
     const SheetLayout& sheetLayout() const { return m_layout; }
+    const PrinterSetting& printerSetting() const { return m_printerSetting; }
+    // Whether a print goes onto paper: to a printer, not into the preview
+    // or a PDF file. Paint with `painter` begun on `printer`.
+    static bool printsOnPaper(const QPrinter& printer, const QPainter& painter);
     QSize sizeHint() const override;
 
 protected:
@@ -40,5 +46,6 @@ private:
 
     PrintQueue& m_queue;
     SheetLayout m_layout;
+    PrinterSetting m_printerSetting;
     QLabel* m_fitWarning;
 };

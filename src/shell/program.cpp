@@ -1,13 +1,32 @@
 #include "shell/program.h"
 
 #include "data/connection.h"
+#include "data/fieldorderstore.h"
+#include "design/sheetdesign.h"
 #include "entry/labelentrywindow.h"
 #include "printing/printsettingswindow.h"
 #include "printing/sheetreport.h"
 #include "products/productwindow.h"
 #include "shell/aboutdialog.h"
+#include "shell/guard.h"
 #include "shell/mainwindow.h"
 #include "shell/setupwindow.h"
+
+namespace
+{
+// The item on each of the seven lines of a label, as the field order has
+// them; none where it cannot be read.
+QStringList lineCaptions()
+{
+    QStringList captions;
+    Guard::step([&] {
+        if (const std::optional<FieldOrder> order = FieldOrderStore::read())
+            for (int line = 1; line <= Sheet::LinesPerLabel; ++line)
+                captions << order->caption(line);
+    });
+    return captions;
+}
+} // namespace
 
 // The one list of the program's windows.
 Program::Program()
@@ -17,7 +36,8 @@ Program::Program()
     w.registerWindow(WindowId::LabelEntry, [this] { return new LabelEntryWindow(m_queue); });
     w.registerWindow(WindowId::Setup, [this] { return new SetupWindow(m_windows); });
     w.registerWindow(WindowId::About, [] { return new AboutDialog(Database::file()); });
-    w.registerWindow(WindowId::PrintSettings, []() -> QWidget* { return PrintSettingsWindow::open(); });
+    w.registerWindow(WindowId::PrintSettings,
+                     [this]() -> QWidget* { return PrintSettingsWindow::open(m_queue, lineCaptions()); });
     w.registerWindow(WindowId::Products, [] { return new ProductWindow; });
     // Closing the preview keeps the report; each print lays the sheet out anew.
     w.registerWindow(

@@ -63,5 +63,8 @@ int main(int argc, char** argv)
     if (!result.labelsOutside.isEmpty())
         std::fprintf(stderr, "tagmill-sheet-pdf: 超出纸张、打印不全的标签：%s\n",
                      qPrintable(result.labelsOutside.join(QStringLiteral("、"))));
+    if (!result.labelsCut.isEmpty())
+        std::fprintf(stderr, "tagmill-sheet-pdf: 文字超出标签框或标签的标签：%s\n",
+                     qPrintable(result.labelsCut.join(QStringLiteral("、"))));
     return 0;
 }

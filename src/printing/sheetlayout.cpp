@@ -1,6 +1,8 @@
 #include "printing/sheetlayout.h"
 
 #include "data/dberror.h"
+#include "data/stocksettingsstore.h"
+#include "printing/labelstock.h"
 
 #include <QHash>
 #include <QMetaType>
@@ -43,8 +45,8 @@ std::optional<double> storedSetting(const QVariant& value)
 
 SheetLayout SheetLayout::design()
 {
-    SheetLayout layout{
-        Sheet::DesignMargin, Sheet::DesignMargin, Sheet::DesignMargin, Sheet::DesignMargin, {}};
+    SheetLayout layout{Sheet::DesignMargin, Sheet::DesignMargin, Sheet::DesignMargin, Sheet::DesignMargin, {},
+                       std::nullopt};
     for (int n = 1; n <= Sheet::BoxCount; ++n)
         layout.boxes[n - 1] = {Sheet::designBox(n), Sheet::DesignFontSize, QString()};
     return layout;
@@ -104,5 +106,18 @@ SheetLayout readSheetLayout(const QVector<Row>& labels)
     skipOnDbError([&] { settings = SheetSettingsStore::read(); });
     QVector<StoredBoxPosition> positions;
     skipOnDbError([&] { positions = BoxPositionStore::read(); });
-    return layoutSheet(settings, positions, labels);
+    SheetLayout layout = layoutSheet(settings, positions, labels);
+    std::optional<StoredStock> stock;
+    skipOnDbError([&] { stock = StockSettingsStore().stock(); });
+    if (stock)
+        layout.setLabelCells(LabelStock::fromStored(*stock));
+    return layout;
+}
+
+void SheetLayout::setLabelCells(const LabelStock& stock)
+{
+    std::array<QRectF, Sheet::LabelCount> cells;
+    for (int label = 1; label <= Sheet::LabelCount; ++label)
+        cells[label - 1] = stock.cellRect(label);
+    labelCells = cells;
 }

@@ -10,6 +10,8 @@
 #include <array>
 #include <optional>
 
+struct LabelStock;
+
 // One box as it is printed: its rectangle in twips (left from the left page
 // margin, top from the top of the detail band), its font size in points and
 // its text.
@@ -27,11 +29,15 @@ struct SheetLayout {
     double leftMargin;
     double rightMargin;
     std::array<SheetBox, Sheet::BoxCount> boxes;
+    // The outlines of the sixteen labels on the paper, in twips from its
+    // top left, when the user has described the label stock.
+    std::optional<std::array<QRectF, Sheet::LabelCount>> labelCells;
 
     // The sheet as designed: every box empty at its design place.
     static SheetLayout design();
 
     const SheetBox& box(int number) const { return boxes.at(number - 1); }
+    void setLabelCells(const LabelStock& stock);
     // A box's rectangle on the paper, in twips from the paper's top left.
     QRectF pageRect(int number) const;
 };

@@ -6,6 +6,7 @@
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <optional>
 
@@ -21,7 +22,23 @@ SheetPage SheetPage::of(const QPagedPaintDevice& device)
             QRectF(printable.topLeft() * twips, printable.size() * twips)};
 }
 
-QStringList paintSheet(QPainter& painter, const SheetPage& page, const SheetLayout& layout)
+QString fittingText(const QFontMetricsF& metrics, const QString& text, double width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    // Characters as the user sees them: a base with its marks, a pair of
+    // surrogates, are never split.
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype fits = 0;
+    for (qsizetype at = characters.toNextBoundary(); at > 0; at = characters.toNextBoundary()) {
+        if (metrics.horizontalAdvance(text.left(at)) > width)
+            break;
+        fits = at;
+    }
+    return text.left(fits);
+}
+
+SheetPaintResult paintSheet(QPainter& painter, const SheetPage& page, const SheetLayout& layout)
 {
     const double xScale = page.dotsPerInchX / Sheet::TwipsPerInch;
     const double yScale = page.dotsPerInchY / Sheet::TwipsPerInch;
@@ -30,7 +47,7 @@ QStringList paintSheet(QPainter& painter, const SheetPage& page, const SheetLayo
     painter.setPen(Qt::black);
     double fontSize = -1;
     std::optional<QFontMetricsF> metrics;
-    QStringList outside;
+    SheetPaintResult result;
     for (int n = 1; n <= Sheet::BoxCount; ++n) {
         const SheetBox& box = layout.box(n);
         if (box.text.isEmpty())
@@ -40,20 +57,29 @@ QStringList paintSheet(QPainter& painter, const SheetPage& page, const SheetLayo
             painter.setFont(Fonts::song(fontSize));
             metrics.emplace(painter.font(), painter.device());
         }
-        const QRectF twips = layout.pageRect(n).translated(-page.originTwips);
-        // Cut at the right edge only: a size larger than the box's height
-        // still shows its whole line.
+        const QRectF onPaper = layout.pageRect(n);
+        const QRectF twips = onPaper.translated(-page.originTwips);
+        // A size larger than the box's height still shows its whole line.
         const QRectF area(twips.left() * xScale, twips.top() * yScale, twips.width() * xScale,
                           std::max(twips.height() * yScale, metrics->height()));
-        painter.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, box.text);
+        const QString shown = fittingText(*metrics, box.text, area.width());
+        painter.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, shown);
 
         const QRectF inked(twips.topLeft(),
-                           QSizeF(std::min(metrics->horizontalAdvance(box.text), area.width()) / xScale,
-                                  metrics->height() / yScale));
-        const QString label = Sheet::labelName(Sheet::labelOfBox(n));
-        if (!page.printableTwips.contains(inked) && !outside.contains(label))
-            outside << label;
+                           QSizeF(metrics->horizontalAdvance(shown) / xScale, metrics->height() / yScale));
+        const int labelNumber = Sheet::labelOfBox(n);
+        const QString label = Sheet::labelName(labelNumber);
+        if (!page.printableTwips.contains(inked) && !result.outside.contains(label))
+            result.outside << label;
+        const bool pastLabel =
+            layout.labelCells &&
+            !layout.labelCells->at(labelNumber - 1).contains(inked.translated(page.originTwips));
+        if (shown.size() < box.text.size() || pastLabel) {
+            result.cutBoxes << n;
+            if (!result.cut.contains(label))
+                result.cut << label;
+        }
     }
     painter.restore();
-    return outside;
+    return result;
 }

@@ -5,7 +5,9 @@
 #include <QPointF>
 #include <QRectF>
 #include <QStringList>
+#include <QVector>
 
+class QFontMetricsF;
 class QPagedPaintDevice;
 class QPainter;
 
@@ -22,9 +24,21 @@ struct SheetPage {
     static SheetPage of(const QPagedPaintDevice& device);
 };
 
+// What a sheet's painting could not show whole. Labels are named as the
+// user knows them ("标签D4").
+struct SheetPaintResult {
+    QStringList outside;   // labels whose text reaches beyond the printable paper
+    QStringList cut;       // labels with a text cut at its box's edge, or past the label
+    QVector<int> cutBoxes; // the boxes of those texts, 1 … 112
+};
+
 // Draws each box's text on one line in 宋体 at the box's font size, its top
-// left at the box's top left; a text longer than its box is cut at the box's
-// right edge, so that it never runs into the next label. Returns the labels
-// ("标签D4") whose text reaches beyond the printable part of the paper: the
-// paper cuts them.
-QStringList paintSheet(QPainter& painter, const SheetPage& page, const SheetLayout& layout);
+// left at the box's top left. A text longer than its box is cut after the
+// last whole character that fits, so that it never runs into the next
+// label; such a text, and one that runs past its label's outline on the
+// stock, is never cut silently: the result names it.
+SheetPaintResult paintSheet(QPainter& painter, const SheetPage& page, const SheetLayout& layout);
+
+// The longest beginning of `text` that ends at a character boundary and is
+// at most `width` wide.
+QString fittingText(const QFontMetricsF& metrics, const QString& text, double width);

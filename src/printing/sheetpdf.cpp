@@ -17,10 +17,10 @@ SheetPdfResult writeSheetPdf(const SheetLayout& layout, QIODevice& out, const QP
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter painter;
     if (!painter.begin(&pdf))
-        return {false, {}};
+        return {false, {}, {}};
     const SheetPage page = SheetPage::of(pdf);
     painter.setTransform(correction.deviceTransform(page));
-    const QStringList outside = paintSheet(painter, page, layout);
+    const SheetPaintResult painted = paintSheet(painter, page, layout);
     const bool ended = painter.end();
-    return {ended, outside};
+    return {ended, painted.outside, painted.cut};
 }

@@ -13,6 +13,7 @@ class QIODevice;
 struct SheetPdfResult {
     bool written;
     QStringList labelsOutside; // labels the paper cuts
+    QStringList labelsCut;     // labels with a text cut short
 };
 SheetPdfResult writeSheetPdf(const SheetLayout& layout, QIODevice& out,
                              const QPageSize& paper = QPageSize(QPageSize::A4),

@@ -24,6 +24,7 @@ const QColor Desk(128, 132, 138);
 const QColor Liner(236, 233, 222); // the stock's backing paper between the labels
 const QColor StockLine(95, 140, 200);
 const QColor BoxLine(170, 178, 190);
+const QColor CutLine(200, 30, 30);
 const QColor Accent(0, 110, 220);
 
 double inches(Length length)
@@ -314,20 +315,29 @@ void SheetPicture::paintLayers(QPainter& painter, const QVector<int>& boxes, con
         else
             captions.boxes[n - 1].text = m_captions.value(Sheet::lineOfBox(n) - 1);
     }
-    paintSheet(painter, page, queued);
+    if (m_stock) {
+        queued.setLabelCells(*m_stock);
+        captions.setLabelCells(*m_stock);
+    }
+    QVector<int> cut = paintSheet(painter, page, queued).cutBoxes;
     painter.save();
     painter.setOpacity(CaptionOpacity);
-    paintSheet(painter, page, captions);
+    cut += paintSheet(painter, page, captions).cutBoxes;
     painter.restore();
 
+    // A box whose text is cut short, or runs past its label, is outlined
+    // in red, so that no text is cut silently.
     painter.save();
     QPen outline(BoxLine);
     outline.setCosmetic(true);
-    painter.setPen(outline);
+    QPen cutOutline(CutLine);
+    cutOutline.setCosmetic(true);
+    cutOutline.setWidth(2);
     painter.setBrush(Qt::NoBrush);
     for (int n : boxes) {
         const QRectF twips = m_layout.pageRect(n).translated(-originTwips);
         const QRectF pixels(twips.topLeft() * scale, twips.size() * scale);
+        painter.setPen(cut.contains(n) ? cutOutline : outline);
         painter.drawRect(pixels.toAlignedRect().adjusted(0, 0, -1, -1));
     }
     painter.restore();

@@ -114,12 +114,16 @@ void SheetReport::paint(QPrinter* printer)
     const SheetPage page = SheetPage::of(*printer);
     if (m_printerSetting.appliesTo(printsOnPaper(*printer, painter)))
         painter.setTransform(m_printerSetting.correction.deviceTransform(page));
-    const QStringList outside = paintSheet(painter, page, m_layout);
-    // A label the paper cuts is never dropped silently.
-    m_fitWarning->setText(
-        outside.isEmpty()
-            ? QString()
-            : QStringLiteral("以下标签超出纸张，打印不全：%1。请在“打印设置”中调整边距或标签位置。")
-                  .arg(outside.join(QStringLiteral("、"))));
-    m_fitWarning->setVisible(!outside.isEmpty());
+    const SheetPaintResult painted = paintSheet(painter, page, m_layout);
+    // A label the paper cuts, or a text cut short, is never dropped silently.
+    QStringList warnings;
+    if (!painted.outside.isEmpty())
+        warnings << QStringLiteral("以下标签超出纸张，打印不全：%1。请在“打印设置”中调整边距或标签位置。")
+                        .arg(painted.outside.join(QStringLiteral("、")));
+    if (!painted.cut.isEmpty())
+        warnings << QStringLiteral("以下标签的文字太长，超出了标签框或标签：%1。请缩短文字，"
+                                   "或在“打印设置”中调小字号、调整标签位置。")
+                        .arg(painted.cut.join(QStringLiteral("、")));
+    m_fitWarning->setText(warnings.join(QLatin1Char('\n')));
+    m_fitWarning->setVisible(!warnings.isEmpty());
 }

@@ -86,6 +86,7 @@ private slots:
     void refusedMoveLeavesTheStoreUnchanged_data();
     void refusedMoveLeavesTheStoreUnchanged();
     void pictureFollowsTheStoreAndTheGrid();
+    void pictureMarksCutText();
     void stockIsStoredAndCustomNumbersChecked();
     void arrangementIsPreviewedThenStoredInOneStep();
     void alignmentPageAndCorrection();
@@ -396,6 +397,31 @@ void TestFitSheet::refusedMoveLeavesTheStoreUnchanged()
     QCOMPARE(m_window->undoStack()->count(), 0);
     QCOMPARE(pic->boxArea(50), labelWas);
     QCOMPARE(m_messages->endedWith(), -1);
+}
+
+// A text cut short at its box's edge is outlined in red; a text that fits
+// is not.
+void TestFitSheet::pictureMarksCutText()
+{
+    m_program->queue().appendCopies({QStringLiteral("当归当归当归当归当归当归当归当归当归当归当归当归")}, 1,
+                                    Sheet::LabelCount);
+    m_program->queue().appendCopies({QStringLiteral("黄芪")}, 1, Sheet::LabelCount);
+    openWindow();
+    SheetPicture* pic = picture();
+    const QImage image = pic->grab().toImage();
+    const qreal ratio = pic->devicePixelRatioF();
+    const auto redOnTopEdge = [&](int box) {
+        const QRectF area = pic->boxArea(box);
+        int red = 0;
+        for (int x = int(area.left()) + 2; x < int(area.right()) - 2; ++x)
+            for (int dy = -1; dy <= 2; ++dy) {
+                const QColor c = image.pixelColor(QPoint(x, int(area.top()) + dy) * ratio);
+                red += c.red() > 160 && c.green() < 90 && c.blue() < 90;
+            }
+        return red;
+    };
+    QVERIFY(redOnTopEdge(1) > 10);
+    QCOMPARE(redOnTopEdge(8), 0);
 }
 
 void TestFitSheet::pictureFollowsTheStoreAndTheGrid()

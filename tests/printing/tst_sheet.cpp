@@ -1,4 +1,5 @@
 #include "data/fonts.h"
+#include "printing/labelstock.h"
 #include "printing/sheetlayout.h"
 #include "printing/sheetpainter.h"
 #include "printing/sheetreport.h"
@@ -82,7 +83,7 @@ QStringList labelsOutsideA4(const SheetLayout& layout)
     pdf.setPageSize(QPageSize(QPageSize::A4));
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter painter(&pdf);
-    return paintSheet(painter, SheetPage::of(pdf), layout);
+    return paintSheet(painter, SheetPage::of(pdf), layout).outside;
 }
 } // namespace
 
@@ -97,6 +98,7 @@ private slots:
     void layout();
     void sameLayoutTwice();
     void longTextIsCutAtTheBoxEdge();
+    void cutsAtCharacterBoundaries();
     void labelsThePaperCuts_data();
     void labelsThePaperCuts();
     void pdfPlacesEveryBox();
@@ -270,14 +272,18 @@ void TestSheet::longTextIsCutAtTheBoxEdge()
 {
     SheetLayout layout = SheetLayout::design();
     layout.boxes[0].text = QStringLiteral("当归当归当归当归当归当归当归当归当归当归当归当归");
+    layout.boxes[8].text = QStringLiteral("甘肃");
     constexpr double dpi = 144;
     QImage image(int(12240 * dpi / 1440), int(4000 * dpi / 1440), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    const QStringList outside =
+    const SheetPaintResult painted =
         paintSheet(painter, {dpi, dpi, QPointF(), QRectF(0, 0, 12240, 15840)}, layout);
     painter.end();
-    QVERIFY(outside.isEmpty());
+    QVERIFY(painted.outside.isEmpty());
+    // The cut is never silent: the box and its label are named.
+    QCOMPARE(painted.cutBoxes, QVector<int>{1});
+    QCOMPARE(painted.cut, QStringList{QStringLiteral("标签A1")});
 
     const auto px = [&](double twips) { return int(twips * dpi / 1440); };
     const Sheet::Rect box = Sheet::designBox(1);
@@ -293,6 +299,41 @@ void TestSheet::longTextIsCutAtTheBoxEdge()
     };
     QVERIFY(inked(px(layout.leftMargin + box.left), edge));
     QVERIFY(!inked(edge + 1, px(layout.leftMargin + Sheet::designBox(8).left + 100)));
+}
+
+// A text is cut after its last whole character: the part shown is the
+// longest beginning that fits, never half a glyph; and on a described stock,
+// a text that runs past its label's outline is named too.
+void TestSheet::cutsAtCharacterBoundaries()
+{
+    QImage image(100, 100, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setFont(Fonts::song(10.5));
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    const QString text = QStringLiteral("当归😀e\u0301x");
+    const double widths[] = {0, metrics.horizontalAdvance(QStringLiteral("当")) + 0.1,
+                             metrics.horizontalAdvance(QStringLiteral("当归😀")) - 0.1,
+                             metrics.horizontalAdvance(QStringLiteral("当归😀e\u0301")), 1e6};
+    const QString expected[] = {QString(), QStringLiteral("当"), QStringLiteral("当归"),
+                                QStringLiteral("当归😀e\u0301"), text};
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(fittingText(metrics, text, widths[i]), expected[i]);
+    painter.end();
+
+    SheetLayout layout = SheetLayout::design();
+    layout.setLabelCells(*LabelStock::preset(LabelStock::presets().first().name));
+    layout.boxes[Sheet::boxOf(2, 1) - 1].text = QStringLiteral("当归"); // inside 标签B1
+    // Label 标签A1's boxes stand where the design puts them: its first line
+    // starts inside the stock's first label, so a short text fits.
+    layout.boxes[0].text = QStringLiteral("当");
+    // Box 50 (标签D2) is moved across the cut between two labels.
+    layout.boxes[49].rect.left = 11906 - layout.leftMargin - 200;
+    layout.boxes[49].text = QStringLiteral("黄芪");
+    QImage sheet(1240, 1754, QImage::Format_RGB32);
+    QPainter onSheet(&sheet);
+    const SheetPaintResult painted =
+        paintSheet(onSheet, {150, 150, QPointF(), QRectF(0, 0, 11906, 16838)}, layout);
+    QCOMPARE(painted.cut, QStringList{QStringLiteral("标签D2")});
 }
 
 void TestSheet::labelsThePaperCuts_data()

@@ -208,7 +208,7 @@ void ProductWindow::saveProduct()
         m_model->appendRows({ProductStore::rowOf(product)});
     } catch (const DbError& e) {
         // The row was not stored: say so, and keep what was typed.
-        MessageBox::error(this, e.number(), e.description());
+        MessageBox::error(this, e);
         return;
     }
     m_grid->scrollToBottom();

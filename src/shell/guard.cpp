@@ -36,7 +36,7 @@ bool Guard::run(QWidget* parent, const std::function<void()>& handler)
         handler();
         return true;
     } catch (const DbError& e) {
-        MessageBox::fatal(parent, e.number(), e.description());
+        MessageBox::fatal(parent, e);
     } catch (const std::exception& e) {
         MessageBox::fatal(parent, -1, QString::fromLocal8Bit(e.what()));
     }

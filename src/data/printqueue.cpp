@@ -51,6 +51,9 @@ PrintQueue::Append PrintQueue::appendCopies(const QStringList& lines, int copies
         count.finish();
         if (copies + queued > sheetSize) {
             connection.rollback();
+            // Another copy of the program may have filled the sheet: the
+            // grid and the count show what made the save fail.
+            refresh();
             return Append::SheetFull;
         }
         for (int copy = 1; copy <= copies; ++copy) {

@@ -231,7 +231,7 @@ void ProductWindow::deleteCurrentProduct()
     if (!MessageBox::question(this, QStringLiteral("真的要删除该商品商信息吗？")))
         return;
     const int row = currentRowOf(m_grid);
-    Guard::step([this, row] { m_model->removeRowAt(row); });
+    Guard::stepOnShownRow(this, [this, row] { m_model->removeRowAt(row); });
 }
 
 void ProductWindow::allowEditing()

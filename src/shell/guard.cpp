@@ -48,3 +48,16 @@ bool Guard::step(const std::function<void()>& step)
 {
     return skipOnDbError(step);
 }
+
+bool Guard::stepOnShownRow(QWidget* parent, const std::function<void()>& step)
+{
+    return skipOnDbError([&] {
+        try {
+            step();
+        } catch (const DbError& e) {
+            if (e.number() != DbErrorNumber::RowChanged)
+                throw;
+            MessageBox::information(parent, userText(e));
+        }
+    });
+}

@@ -1,4 +1,5 @@
 #include "data/gridmodel.h"
+#include "data/printqueue.h"
 #include "support/testdatabase.h"
 #include "support/testinput.h"
 #include "support/testprogram.h"
@@ -36,6 +37,7 @@ private slots:
     void save();
     void numberAfterDelete();
     void refusedSaveKeepsTheLabel();
+    void secondCopyFindsTheSheetFull();
 
 private:
     QWidget* openEntry();
@@ -397,6 +399,31 @@ void TestLabelEntry::refusedSaveKeepsTheLabel()
     QCOMPARE(items(), label);
     QCOMPARE(box(QStringLiteral("Text8"))->text(), QStringLiteral("dg"));
     QCOMPARE(box(QStringLiteral("Text9"))->text(), QStringLiteral("3"));
+}
+
+// Both copies showed an empty queue; the other filled the sheet first. This
+// copy's save is refused as any full sheet's, keeps the label, and the main
+// window now counts what is stored.
+void TestLabelEntry::secondCopyFindsTheSheetFull()
+{
+    m_db->storeFieldOrder();
+    QVERIFY(m_program->windows().show(WindowId::Main));
+    QVERIFY(openEntry());
+    QCOMPARE(mainCount(), QStringLiteral("0"));
+    PrintQueue other;
+    other.load();
+    QCOMPARE(other.appendCopies({QStringLiteral("别的")}, 16, 16), PrintQueue::Append::Stored);
+
+    const QStringList label = {"当归", "甘肃", "片", "1kg", "A2", "张明", "2027"};
+    fillLabel(label);
+    box(QStringLiteral("Text9"))->setText(QStringLiteral("1"));
+    m_entry->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+
+    QCOMPARE(m_messages->texts(), QStringList{Capacity});
+    QCOMPARE(m_messages->lastTitle(), QStringLiteral("提示"));
+    QCOMPARE(items(), label);
+    QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from back where 第1项 = '当归'")).toInt(), 0);
+    QCOMPARE(mainCount(), QStringLiteral("16"));
 }
 
 QTEST_MAIN(TestLabelEntry)

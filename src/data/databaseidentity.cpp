@@ -46,13 +46,17 @@ DatabaseIdentity::Header DatabaseIdentity::readFileHeader(const QString& path)
 void DatabaseIdentity::ensure(const QString& path)
 {
     Connection connection(path);
-    // Two copies starting at once: the second finds the first's identifier.
-    connection.write([&] {
+    const auto identifier = [&connection] {
         QSqlQuery version = connection.exec(QStringLiteral("pragma user_version"));
-        const qint64 identifier = version.next() ? version.value(0).toLongLong() : 0;
-        version.finish();
-        if (identifier == 0)
-            connection.exec(QStringLiteral("pragma user_version = %1").arg(make()));
-    });
+        return version.next() ? version.value(0).toLongLong() : 0;
+    };
+    // A file that has its identifier is not written at all.
+    if (identifier() == 0) {
+        // Two copies starting at once: the second finds the first's.
+        connection.write([&] {
+            if (identifier() == 0)
+                connection.exec(QStringLiteral("pragma user_version = %1").arg(make()));
+        });
+    }
     RowIds::ensure(connection);
 }

@@ -4,6 +4,8 @@
 #include "data/rowset.h"
 
 #include <QSqlQuery>
+#include <QStringList>
+#include <iterator>
 
 namespace
 {
@@ -17,10 +19,28 @@ QString largestStored(const QString& table)
 {
     return QStringLiteral("(select coalesce(max(_rowid_), 0) from %1)").arg(sqlName(table));
 }
+
+int recordedTables(Connection& connection)
+{
+    QSqlQuery exists = connection.exec(
+        QStringLiteral("select 1 from sqlite_master where type = 'table' and name = 'tagmill_rowids'"));
+    if (!exists.next())
+        return 0;
+    exists.finish();
+    QStringList names;
+    for (const char* table : Tables)
+        names << QStringLiteral("'%1'").arg(QLatin1String(table));
+    QSqlQuery count = connection.exec(QStringLiteral("select count(*) from tagmill_rowids where name in (%1)")
+                                          .arg(names.join(QLatin1Char(','))));
+    return count.next() ? count.value(0).toInt() : 0;
+}
 } // namespace
 
 void RowIds::ensure(Connection& connection)
 {
+    // A file that has its record is not written at all.
+    if (recordedTables(connection) == int(std::size(Tables)))
+        return;
     connection.write([&] {
         connection.exec(CreateSql);
         for (const char* table : Tables)

@@ -1,10 +1,8 @@
 #include "shell/application.h"
 
-#include "data/connection.h"
-#include "data/databasecheck.h"
 #include "data/fonts.h"
-#include "shell/messagebox.h"
 #include "shell/program.h"
+#include "shell/startup.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -33,13 +31,8 @@ int runTagmill(int argc, char** argv)
     Fonts::installSubstitutions();
     QApplication::setFont(Fonts::screenSong(10.5));
 
-    // A database file the program cannot use is named with what is wrong,
-    // before any window works on it.
-    const DatabaseCheck::Result db = DatabaseCheck::check(Database::file());
-    if (!db.ok()) {
-        MessageBox::critical(nullptr, db.message);
+    if (!Startup::openDatabase())
         return 1;
-    }
 
     Program program;
     QTimer::singleShot(0, [&program] { program.start(); });

@@ -1,0 +1,14 @@
+#pragma once
+
+// The program's start, before any window.
+namespace Startup
+{
+// Readies the database file (Database::file()) before any window works on
+// it, in this order: the file must be in the program's own folder; a journal
+// beside it that is not its own is moved aside, and the user told, before
+// the engine's first open would apply it; a file the program cannot use is
+// named with what is wrong; a file made before files had them gets its
+// identifier and its row identities. False, after saying why, when the
+// program cannot go on.
+bool openDatabase();
+} // namespace Startup

@@ -28,14 +28,6 @@ int engineNumber(const DbError& e)
     return e.number();
 }
 
-// A file or folder without any write permission counts as read-only even
-// for a user who could write it anyway (the administrator).
-bool readOnly(const QFileInfo& info)
-{
-    const auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    return !info.isWritable() || !(info.permissions() & anyWrite);
-}
-
 QString gone(const QString& name)
 {
     return tr("数据库文件 %1 已不在原处：它在程序运行时被删除、改名或移走了，这次操作没有完成。\n"
@@ -43,12 +35,14 @@ QString gone(const QString& name)
         .arg(name);
 }
 
-// The sentence for the engine's common failures; empty for any other.
+// The sentence for the engine's common failures; empty for any other. The
+// engine gives its extended numbers (SQLITE_READONLY_DBMOVED is 1032); the
+// low byte is the failure's kind.
 QString advice(int number, const QString& path)
 {
     const QFileInfo info(path);
     const QString name = QDir::toNativeSeparators(info.absoluteFilePath());
-    switch (number) {
+    switch (number & 0xff) {
     case SQLITE_FULL:
         return tr("磁盘已满：数据库文件 %1 所在的磁盘没有剩余空间，这次的内容没有保存。\n"
                   "请删除磁盘上不需要的文件、腾出空间后再做一次。")
@@ -56,12 +50,12 @@ QString advice(int number, const QString& path)
     case SQLITE_READONLY:
         if (!info.exists())
             return gone(name);
-        if (readOnly(info) || readOnly(QFileInfo(info.absolutePath())))
-            return tr("数据库文件 %1（或它所在的文件夹）是只读的，这次的内容没有保存。\n"
-                      "请取消该文件的只读属性，并让它所在的文件夹可以写入，然后重新启动 Tagmill。")
+        if (number == SQLITE_READONLY_DBMOVED)
+            return tr("数据库文件 %1 在程序运行时被移走或换成了另一个文件，这次的内容没有保存。\n"
+                      "请退出 Tagmill，确认 qtv.mdb 是要用的那个文件后再重新启动。")
                 .arg(name);
-        return tr("数据库文件 %1 在程序运行时被移走或换成了另一个文件，这次的内容没有保存。\n"
-                  "请退出 Tagmill，确认 qtv.mdb 是要用的那个文件后再重新启动。")
+        return tr("数据库文件 %1（或它所在的文件夹）是只读的，这次的内容没有保存。\n"
+                  "请取消该文件的只读属性，并让它所在的文件夹可以写入，然后重新启动 Tagmill。")
             .arg(name);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:

@@ -100,22 +100,19 @@ bool Database::pathTooLong(const QString& path)
 
 bool Database::sameFile(const QString& a, const QString& b)
 {
-    const QFileInfo first(a);
-    const QFileInfo second(b);
-    // exists() follows links: a link to nothing names no file.
-    if (a.isEmpty() || b.isEmpty() || !first.exists() || !second.exists())
+    if (a.isEmpty() || b.isEmpty())
         return false;
-    if (first.canonicalFilePath() == second.canonicalFilePath())
-        return true;
 #ifdef Q_OS_UNIX
-    // Hard links, and folders reached through links or mounted twice.
+    // The paths exactly as the system follows them when the file is opened:
+    // "link/../x" leaves through where the link points, whatever the text
+    // looks like. Hard links and folders reached twice are one file.
     struct stat x;
     struct stat y;
-    if (::stat(encoded(first.absoluteFilePath()).constData(), &x) != 0 ||
-        ::stat(encoded(second.absoluteFilePath()).constData(), &y) != 0)
+    if (::stat(encoded(a).constData(), &x) != 0 || ::stat(encoded(b).constData(), &y) != 0)
         return false;
     return x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 #else
-    return first.canonicalFilePath().compare(second.canonicalFilePath(), Qt::CaseInsensitive) == 0;
+    const QString first = QFileInfo(a).canonicalFilePath();
+    return !first.isEmpty() && first.compare(QFileInfo(b).canonicalFilePath(), Qt::CaseInsensitive) == 0;
 #endif
 }

@@ -29,7 +29,8 @@ int pathBytes(const QString& path);
 bool pathTooLong(const QString& path);
 
 // True when both paths name one file on disk, by whatever names, links or
-// hard links: the files are compared, not the texts. A path to no file
-// names no file.
+// hard links: the files are compared, not the texts, and a path is followed
+// as the system follows it when the file is opened. A path to no file names
+// no file.
 bool sameFile(const QString& a, const QString& b);
 } // namespace Database

@@ -23,7 +23,8 @@ public:
     // Captions the preview's print tool "打印".
     static void captionPrintTool(QPrintPreviewDialog& report);
     // The report's start: captions the print tool, then reads the sheet
-    // settings, the box positions and the first sixteen queue rows.
+    // settings, the box positions and the first sixteen queue rows, all as
+    // stored now. What cannot be read is said above the page.
     void startReport();
 
     const SheetLayout& sheetLayout() const { return m_layout; }
@@ -31,8 +32,12 @@ public:
 
 private:
     void paint(QPrinter* printer);
+    // Printing to a file that is the program's database is refused: the PDF
+    // would replace every stored row. Says so and forgets the file name.
+    bool refuseDatabaseAsOutput(QPrinter* printer);
 
     PrintQueue& m_queue;
     SheetLayout m_layout;
+    QLabel* m_readWarning;
     QLabel* m_fitWarning;
 };

@@ -91,7 +91,7 @@ void SheetReport::startReport()
     }
     std::optional<DbError> settingsFailure;
     m_layout = readSheetLayout(labels, &settingsFailure);
-    // What could not be read is said above the page, never printed quietly.
+    // What could not be read is said under the page, never printed quietly.
     QStringList told;
     if (queueFailure)
         told << tr("打印队列无法从数据库读取：这张纸上没有标签。");

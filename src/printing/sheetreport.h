@@ -24,7 +24,7 @@ public:
     static void captionPrintTool(QPrintPreviewDialog& report);
     // The report's start: captions the print tool, then reads the sheet
     // settings, the box positions and the first sixteen queue rows, all as
-    // stored now. What cannot be read is said above the page.
+    // stored now. What cannot be read is said under the page.
     void startReport();
 
     const SheetLayout& sheetLayout() const { return m_layout; }

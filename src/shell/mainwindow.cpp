@@ -218,7 +218,7 @@ bool MainWindow::clearQueue()
 void MainWindow::printSheet()
 {
     // The sheet is made from the queue as stored; the report reads it again
-    // and says so above the page when it cannot.
+    // and says so under the page when it cannot.
     Guard::step([this] { showStoredQueue(); });
     Guard::run(this, [this] { m_windows.show(WindowId::Report); });
 }

@@ -25,7 +25,7 @@ namespace
 // Fine enough that the preview, the paper and a PDF show the same sheet.
 constexpr int PrinterResolution = 1200;
 
-// Red words under the preview's toolbar, hidden while there is nothing to say.
+// Red words under the preview's page, hidden while there is nothing to say.
 QLabel* warningLabel(const QString& name, QWidget* parent)
 {
     auto* label = new QLabel(parent);

@@ -4,24 +4,41 @@
 // printer correction applies only where the user asked for it in PDFs too.
 #include "printing/sheetpdf.h"
 #include "data/connection.h"
+#include "data/databasefile.h"
 #include "data/dberror.h"
 #include "data/fonts.h"
+#include "data/leftoverjournal.h"
 #include "data/printqueue.h"
 #include "printing/printercorrection.h"
 #include "printing/sheetlayout.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStringList>
 #include <cstdio>
 
 namespace
 {
+const char* const Usage = "usage: tagmill-sheet-pdf DATABASE OUTPUT.pdf\n"
+                          "\n"
+                          "Lays out the print queue of DATABASE (a Tagmill qtv.mdb) as the program\n"
+                          "prints it and writes the one-page sheet to OUTPUT.pdf on A4. Labels the\n"
+                          "paper cuts are named on standard error. OUTPUT.pdf must be a file name:\n"
+                          "\"-\" (standard output) is refused, and so is any name of DATABASE itself.\n"
+                          "\n"
+                          "  --help  show this text\n";
+
 int fail(const QString& message)
 {
     std::fprintf(stderr, "tagmill-sheet-pdf: %s\n", qPrintable(message));
     return 1;
+}
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
 }
 } // namespace
 
@@ -33,12 +50,42 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
     if (args.size() != 2) {
-        std::fprintf(stderr, "usage: tagmill-sheet-pdf DATABASE OUTPUT.pdf\n");
+        std::fputs(Usage, stderr);
         return 2;
     }
+    const QString database = args.at(0);
+    const QString output = args.at(1);
+    // An empty name would make the data layer fall back to the file beside
+    // the tool.
+    if (database.isEmpty())
+        return fail(QStringLiteral("数据库文件名为空：请给出要读的 qtv.mdb。"));
+    if (output.isEmpty())
+        return fail(QStringLiteral("输出文件名为空：请给出要写的 PDF 文件名。"));
+    if (output == QLatin1String("-"))
+        return fail(QStringLiteral("不写到标准输出（“-”）：请给出要写的 PDF 文件名。"));
+    // Whatever name or link the output goes by, it must not be the database:
+    // the PDF would replace it.
+    if (Database::sameFile(output, database))
+        return fail(
+            QStringLiteral("输出文件 %1 就是数据库文件 %2，写入 PDF 会毁掉数据库：请另给一个 PDF 文件名。")
+                .arg(shown(output), shown(database)));
+    if (!QFileInfo::exists(database))
+        return fail(QStringLiteral("找不到数据库文件 %1。").arg(shown(database)));
+
     Fonts::installSubstitutions();
-    Database::setFile(args.at(0));
+    Database::setFile(database);
+    QString notMoved;
+    for (const LeftoverJournal::Moved& m : LeftoverJournal::moveAsideForeign(database, &notMoved))
+        std::fprintf(stderr, "tagmill-sheet-pdf: 数据库旁的日志文件 %s 不属于它，已改名为 %s。\n",
+                     qPrintable(shown(m.from)), qPrintable(shown(m.to)));
+    if (!notMoved.isEmpty())
+        return fail(
+            QStringLiteral("数据库旁的日志文件 %1 不属于它，又无法移开：未读取数据库。").arg(notMoved));
 
     PrintQueue queue;
     try {
@@ -46,19 +93,22 @@ int main(int argc, char** argv)
     } catch (const DbError& e) {
         return fail(e.description());
     }
-    const SheetLayout layout = readSheetLayout(queue.firstLabels(Sheet::LabelCount));
+    std::optional<DbError> unreadable;
+    const SheetLayout layout = readSheetLayout(queue.firstLabels(Sheet::LabelCount), &unreadable);
+    if (unreadable)
+        std::fprintf(stderr, "tagmill-sheet-pdf: 打印设置无法读取，用的是设计时的边距和位置：%s\n",
+                     qPrintable(unreadable->description()));
 
-    QFile out(args.at(1));
+    QFile out(output);
     if (!out.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("无法写入 %1：%2")
-                        .arg(QDir::toNativeSeparators(out.fileName()), out.errorString()));
+        return fail(QStringLiteral("无法写入 %1：%2").arg(shown(out.fileName()), out.errorString()));
     const PrinterSetting printer = PrinterSetting::read();
     const SheetPdfResult result =
         writeSheetPdf(layout, out, QPageSize(QPageSize::A4),
                       printer.appliesTo(false) ? printer.correction : PrinterCorrection());
     if (!result.written || !out.flush()) {
         out.remove();
-        return fail(QStringLiteral("无法写入 %1").arg(QDir::toNativeSeparators(out.fileName())));
+        return fail(QStringLiteral("无法写入 %1").arg(shown(out.fileName())));
     }
     if (!result.labelsOutside.isEmpty())
         std::fprintf(stderr, "tagmill-sheet-pdf: 超出纸张、打印不全的标签：%s\n",

@@ -1,13 +1,16 @@
 #include "data/connection.h"
 
+#include "data/databasefile.h"
 #include "data/dberror.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
+#include <sqlite3.h>
 
 namespace
 {
@@ -17,12 +20,25 @@ QString& overriddenFile()
     return path;
 }
 
-DbError errorOf(const QSqlError& e)
+sqlite3* handleOf(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.data());
+}
+
+DbError errorOf(const QSqlError& e, sqlite3* handle, const QString& file)
 {
     bool ok = false;
     int number = e.nativeErrorCode().toInt(&ok);
+    // Where the driver gives no number the engine still has it.
+    if ((!ok || number < 0) && handle) {
+        number = sqlite3_errcode(handle);
+        ok = number != SQLITE_OK;
+    }
     QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-    return DbError(ok ? number : -1, text);
+    return DbError(ok ? number : -1, text, file);
 }
 
 // A text as SQLite reads it from UTF-16 keeps every character. SQLite takes
@@ -66,7 +82,8 @@ int& busyTimeoutMs()
 
 QString Database::defaultFile()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/qtv.mdb");
+    static const QString file = locate(programFolder()).file;
+    return file;
 }
 
 QString Database::file()
@@ -79,7 +96,7 @@ void Database::setFile(const QString& path)
     overriddenFile() = path;
 }
 
-Connection::Connection(const QString& file)
+Connection::Connection(const QString& file) : m_file(file)
 {
     static QAtomicInteger<quint64> counter;
     m_name = QStringLiteral("tagmill-%1").arg(++counter);
@@ -89,9 +106,11 @@ Connection::Connection(const QString& file)
     m_db.setDatabaseName(url.toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
     m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs()));
     if (!m_db.open()) {
-        DbError err = errorOf(m_db.lastError());
-        DbError named(err.number(), QCoreApplication::translate("Connection", "无法打开数据库文件 %1：%2")
-                                        .arg(QDir::toNativeSeparators(file), err.description()));
+        DbError err = errorOf(m_db.lastError(), nullptr, file);
+        DbError named(err.number(),
+                      QCoreApplication::translate("Connection", "无法打开数据库文件 %1：%2")
+                          .arg(QDir::toNativeSeparators(file), err.description()),
+                      file);
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
         throw named;
@@ -110,6 +129,8 @@ int Connection::busyTimeout()
 
 Connection::~Connection()
 {
+    if (m_inTransaction)
+        rollback();
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_name);
@@ -120,12 +141,17 @@ QSqlQuery Connection::exec(const QString& sql, const QVariantMap& params)
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw errorOf(q.lastError());
+        throw failure(q.lastError());
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         q.bindValue(it.key(), bindable(it.value()));
     if (!q.exec())
-        throw errorOf(q.lastError());
+        throw failure(q.lastError());
     return q;
+}
+
+DbError Connection::failure(const QSqlError& error) const
+{
+    return errorOf(error, handleOf(m_db), m_file);
 }
 
 void Connection::begin()
@@ -133,18 +159,49 @@ void Connection::begin()
     // The write lock is taken at the start: what the work reads then stays
     // as it is until the commit, whatever another copy of the program does.
     exec(QStringLiteral("begin immediate"));
+    m_inTransaction = true;
+    try {
+        // The first page the transaction changes is the file's first page,
+        // whose header carries the file's identifier: a journal left by a
+        // killed transaction then always tells which file it belongs to.
+        QSqlQuery version = exec(QStringLiteral("pragma user_version"));
+        const qint64 identifier = version.next() ? version.value(0).toLongLong() : 0;
+        version.finish();
+        exec(QStringLiteral("pragma user_version = %1").arg(identifier));
+    } catch (...) {
+        rollback();
+        throw;
+    }
 }
 
 void Connection::commit()
 {
     exec(QStringLiteral("commit"));
+    m_inTransaction = false;
 }
 
 void Connection::rollback()
 {
+    m_inTransaction = false;
     try {
         exec(QStringLiteral("rollback"));
     } catch (const DbError&) {
         // No transaction was open any more: the engine has already undone it.
+    }
+}
+
+void Connection::write(const std::function<void()>& work)
+{
+    if (m_inTransaction) {
+        work();
+        return;
+    }
+    begin();
+    try {
+        work();
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
     }
 }

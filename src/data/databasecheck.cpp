@@ -1,6 +1,7 @@
 #include "data/databasecheck.h"
 
 #include "data/connection.h"
+#include "data/databasefile.h"
 #include "data/dberror.h"
 
 #include <QCoreApplication>
@@ -83,6 +84,17 @@ Result DatabaseCheck::check(const QString& path)
 {
     const QString name = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     const QFileInfo info(path);
+    // The engine cannot open such a path at all, not even to say the file is
+    // missing.
+    if (Database::pathTooLong(path))
+        return problem(
+            Problem::PathTooLong,
+            tr("数据库文件 %1 的路径太长（%2 字节），数据库引擎最多只能打开 %3 字节以内的路径。\n\n"
+               "请把程序所在的文件夹移到路径短一些的地方（例如 D:\\Tagmill，或主文件夹下的 Tagmill），"
+               "然后重新启动。")
+                .arg(name)
+                .arg(Database::pathBytes(path))
+                .arg(Database::maxPathBytes()));
     if (!info.exists())
         return problem(Problem::Missing,
                        tr("找不到数据库文件 %1。\n\n请把 qtv.mdb 放到程序所在的文件夹中。").arg(name));
@@ -158,7 +170,10 @@ Result DatabaseCheck::check(const QString& path)
         if (e.number() == SQLITE_NOTADB)
             return problem(Problem::NotADatabase,
                            tr("文件 %1 不是 Tagmill 的数据库（文件格式无法识别）。").arg(name));
-        return problem(Problem::Damaged, tr("数据库文件 %1 无法使用：%2").arg(name, e.description()));
+        const QString advice = userAdvice(DbError(e.number(), e.description(), path));
+        return problem(Problem::Damaged, advice.isEmpty()
+                                             ? tr("数据库文件 %1 无法使用：%2").arg(name, e.description())
+                                             : advice + QStringLiteral("\n\n（%1）").arg(e.description()));
     }
     return {};
 }

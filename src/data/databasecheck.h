@@ -10,6 +10,7 @@ namespace DatabaseCheck
 enum class Problem {
     None,
     Missing,
+    PathTooLong,
     NotAFile,
     ReadOnly,
     Locked,

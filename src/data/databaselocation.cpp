@@ -1,5 +1,7 @@
 #include "data/databaselocation.h"
 
+#include "data/databasefile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -37,7 +39,10 @@ void remember(QSettings& memory, const QString& file)
 
 DatabaseLocation::Folders DatabaseLocation::standardFolders()
 {
-    const QDir program(QCoreApplication::applicationDirPath());
+    // The program's folder as the system spells it; none when its name cannot
+    // be read, and then no file is looked for beside the program.
+    const Database::Location own = Database::locate(Database::programFolder());
+    const QDir program(own.file.isEmpty() ? QString() : QFileInfo(own.file).path());
     // The install puts the template at this path from the program's folder.
     return {program.path(), QDir::cleanPath(program.filePath(QStringLiteral(TAGMILL_TEMPLATE_FROM_PROGRAM))),
             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)};

@@ -1,6 +1,9 @@
 #include "data/delivereddatabase.h"
 
+#include "data/connection.h"
+#include "data/databaseidentity.h"
 #include "data/dberror.h"
+#include "data/rowids.h"
 #include "design/sheetdesign.h"
 
 #include <QCoreApplication>
@@ -54,6 +57,32 @@ public:
 private:
     sqlite3* m_db = nullptr;
 };
+
+// The delivered content, in one transaction.
+void fill(Handle& db, bool withSampleProducts)
+{
+    db.exec(QStringLiteral("begin"));
+    db.exec(QStringLiteral("pragma user_version = %1").arg(DatabaseIdentity::make()));
+    db.exec(resourceText(QStringLiteral(":/db/schema.sql")));
+    QString rows;
+    for (int box = 1; box <= Sheet::BoxCount; ++box) {
+        const Sheet::Rect r = Sheet::designBox(box);
+        rows += QStringLiteral("insert into bqsz values ('%1', %2, %3);\n")
+                    .arg(Sheet::boxName(box))
+                    .arg(r.top)
+                    .arg(r.left);
+    }
+    db.exec(rows);
+    db.exec(QStringLiteral("insert into bbsz values (%1, %2, %3, %4, %5)")
+                .arg(Sheet::DeliveredTopMargin)
+                .arg(Sheet::DeliveredBottomMargin)
+                .arg(Sheet::DeliveredLeftMargin)
+                .arg(Sheet::DeliveredRightMargin)
+                .arg(Sheet::DeliveredFontSize));
+    if (withSampleProducts)
+        db.exec(resourceText(QStringLiteral(":/db/sample-products.sql")));
+    db.exec(QStringLiteral("commit"));
+}
 } // namespace
 
 void DeliveredDatabase::create(const QString& path, bool withSampleProducts)
@@ -64,29 +93,16 @@ void DeliveredDatabase::create(const QString& path, bool withSampleProducts)
     // Build beside the target and rename into place, so that no half-made
     // file ever stands under the real name.
     const QString partial = path + QStringLiteral(".partial");
-    QFile::remove(partial);
+    // A build killed half-way leaves its file and journal; both are ours.
+    for (const QString& leftover : {partial, partial + QStringLiteral("-journal")})
+        QFile::remove(leftover);
     try {
-        Handle db(partial);
-        db.exec(QStringLiteral("begin"));
-        db.exec(resourceText(QStringLiteral(":/db/schema.sql")));
-        QString rows;
-        for (int box = 1; box <= Sheet::BoxCount; ++box) {
-            const Sheet::Rect r = Sheet::designBox(box);
-            rows += QStringLiteral("insert into bqsz values ('%1', %2, %3);\n")
-                        .arg(Sheet::boxName(box))
-                        .arg(r.top)
-                        .arg(r.left);
+        {
+            Handle db(partial);
+            fill(db, withSampleProducts);
         }
-        db.exec(rows);
-        db.exec(QStringLiteral("insert into bbsz values (%1, %2, %3, %4, %5)")
-                    .arg(Sheet::DeliveredTopMargin)
-                    .arg(Sheet::DeliveredBottomMargin)
-                    .arg(Sheet::DeliveredLeftMargin)
-                    .arg(Sheet::DeliveredRightMargin)
-                    .arg(Sheet::DeliveredFontSize));
-        if (withSampleProducts)
-            db.exec(resourceText(QStringLiteral(":/db/sample-products.sql")));
-        db.exec(QStringLiteral("commit"));
+        Connection connection(partial);
+        RowIds::ensure(connection);
     } catch (...) {
         QFile::remove(partial);
         throw;

@@ -1,7 +1,5 @@
 #include "data/gridmodel.h"
 
-#include "data/dberror.h"
-
 GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 QString displayText(const QVariant& value)
@@ -23,9 +21,33 @@ void GridModel::bind(const Query& query)
     emit recordCountChanged(recordCount());
 }
 
-void GridModel::refresh()
+int GridModel::refresh(int keep)
 {
-    bind(m_query);
+    if (!m_rowSet) {
+        bind(m_query);
+        return -1;
+    }
+    RowSetPtr fresh = openQuery(m_query);
+    if (fresh->sameRowsAs(*m_rowSet))
+        return keep;
+    const qint64 kept = keep >= 0 && keep < m_rowSet->recordCount() ? m_rowSet->rowId(keep) : -1;
+    beginResetModel();
+    m_rowSet = std::move(fresh);
+    endResetModel();
+    emit recordCountChanged(recordCount());
+    return m_rowSet->indexOfRowId(kept);
+}
+
+DbError GridModel::showStoredAfter(const DbError& refusal)
+{
+    try {
+        bind(m_query);
+    } catch (const DbError& e) {
+        return e;
+    }
+    return DbError(refusal.number(),
+                   refusal.description() + tr("\n\n窗口中现在显示的是数据库里保存的内容，请核对后再操作。"),
+                   refusal.file());
 }
 
 QVariant GridModel::value(int row, int column) const
@@ -116,6 +138,18 @@ bool GridModel::writeCell(const QModelIndex& index, const QVariant& value)
         m_rowSet->update();
     } catch (const DbError& e) {
         m_rowSet->cancelUpdate();
+        if (e.number() == DbErrorNumber::RowChanged) {
+            // The view is still ending the edit: the rows are shown anew,
+            // and the user told, once it has.
+            QMetaObject::invokeMethod(
+                this,
+                [this, e] {
+                    const DbError told = showStoredAfter(e);
+                    emit writeFailed(told.number(), told.description());
+                },
+                Qt::QueuedConnection);
+            return false;
+        }
         emit writeFailed(e.number(), e.description());
         return false;
     }
@@ -133,8 +167,15 @@ void GridModel::removeRowAt(int row)
     beginRemoveRows(QModelIndex(), row, row);
     try {
         m_rowSet->deleteCurrent();
-    } catch (...) {
+    } catch (const DbError& e) {
         // The row stays: close the announced removal and show the rows anew.
+        endRemoveRows();
+        beginResetModel();
+        endResetModel();
+        if (e.number() == DbErrorNumber::RowChanged)
+            throw showStoredAfter(e);
+        throw;
+    } catch (...) {
         endRemoveRows();
         beginResetModel();
         endResetModel();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/dberror.h"
 #include "data/rowset.h"
 
 #include <QAbstractTableModel>
@@ -11,6 +12,11 @@
 // shows under its own name. With editing on, a changed cell is written back
 // to its row at once. Bind and refresh throw DbError; a refused cell edit is
 // reported through writeFailed and leaves the stored value.
+//
+// Another copy of the program may change the table at any time. A delete
+// or a cell edit of a row that no longer holds what the grid shows writes
+// nothing (DbError RowChanged, see rowset.h): the grid then shows the rows
+// as stored now, and the failure says so.
 class GridModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -18,7 +24,10 @@ public:
     explicit GridModel(QObject* parent = nullptr);
 
     void bind(const Query& query);
-    void refresh();
+    // Reads the rows anew. Nothing changes, and the view keeps its place,
+    // when they are as shown. Returns where row `keep` stands now (-1 when
+    // it is gone or none was given).
+    int refresh(int keep = -1);
     bool isBound() const { return m_rowSet != nullptr; }
     const Query& query() const { return m_query; }
     int recordCount() const { return m_rowSet ? m_rowSet->recordCount() : 0; }
@@ -55,11 +64,17 @@ signals:
     void recordCountChanged(int count);
     // A cell edit was stored: the cell held `before` and now holds `after`.
     void cellStored(int row, int column, const QVariant& before, const QVariant& after);
+    // A cell was not stored. When the row had been changed or removed by
+    // another copy, this comes once the edit has ended and the grid shows
+    // the stored rows.
     void writeFailed(int number, const QString& description);
     void editRefused(const QString& reason);
 
 private:
     bool writeCell(const QModelIndex& index, const QVariant& value);
+    // Shows the rows as stored now after a write refused because the row
+    // had changed, and adds that to what the user is told.
+    DbError showStoredAfter(const DbError& refusal);
 
     RowSetPtr m_rowSet;
     Query m_query;

@@ -1,6 +1,7 @@
 #include "data/printqueue.h"
 
 #include "data/connection.h"
+#include "data/rowids.h"
 
 #include <QSqlQuery>
 
@@ -10,8 +11,8 @@ namespace
 // its default, and the label's running number.
 constexpr int LineCount = 7;
 const QString InsertSql =
-    QStringLiteral("insert into back (第1项, 第2项, 第3项, 第4项, 第5项, 第6项, 第7项, 记录个数) "
-                   "values (:l1, :l2, :l3, :l4, :l5, :l6, :l7, :number)");
+    QStringLiteral("insert into back (_rowid_, 第1项, 第2项, 第3项, 第4项, 第5项, 第6项, 第7项, 记录个数) "
+                   "values (:id, :l1, :l2, :l3, :l4, :l5, :l6, :l7, :number)");
 
 Query queueRows()
 {
@@ -29,6 +30,15 @@ void PrintQueue::load()
     m_model.bind(queueRows());
 }
 
+int PrintQueue::refresh(int keep)
+{
+    if (!m_model.isBound()) {
+        load();
+        return -1;
+    }
+    return m_model.refresh(keep);
+}
+
 PrintQueue::Append PrintQueue::appendCopies(const QStringList& lines, int copies, int sheetSize)
 {
     Connection connection;
@@ -41,10 +51,14 @@ PrintQueue::Append PrintQueue::appendCopies(const QStringList& lines, int copies
         count.finish();
         if (copies + queued > sheetSize) {
             connection.rollback();
+            // Another copy of the program may have filled the sheet: the
+            // grid and the count show what made the save fail.
+            refresh();
             return Append::SheetFull;
         }
         for (int copy = 1; copy <= copies; ++copy) {
-            QVariantMap params{{QStringLiteral(":number"), queued + copy}};
+            QVariantMap params{{QStringLiteral(":number"), queued + copy},
+                               {QStringLiteral(":id"), RowIds::next(connection, QStringLiteral("back"))}};
             for (int line = 1; line <= LineCount; ++line)
                 params.insert(QStringLiteral(":l%1").arg(line), lines.value(line - 1, QStringLiteral("")));
             connection.exec(InsertSql, params);
@@ -54,7 +68,7 @@ PrintQueue::Append PrintQueue::appendCopies(const QStringList& lines, int copies
         connection.rollback();
         throw;
     }
-    load();
+    refresh();
     return Append::Stored;
 }
 
@@ -65,7 +79,8 @@ void PrintQueue::removeAt(int row)
 
 void PrintQueue::clear()
 {
-    openQuery({QStringLiteral("delete from back ")});
+    Connection connection;
+    connection.write([&] { connection.exec(QStringLiteral("delete from back ")); });
     load();
 }
 

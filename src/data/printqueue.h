@@ -17,6 +17,9 @@ public:
 
     // Shows the stored rows (the main window's load).
     void load();
+    // Shows the rows as stored now, when another copy of the program (or
+    // anything else) has changed them; see GridModel::refresh.
+    int refresh(int keep = -1);
     GridModel* model() { return &m_model; }
     int recordCount() const { return m_model.recordCount(); }
 
@@ -27,10 +30,14 @@ public:
     // labels. The count and the numbers come from what is stored, whatever
     // the grid shows.
     Append appendCopies(const QStringList& lines, int copies, int sheetSize);
+    // Deletes the label shown in that row, and no other: when another copy
+    // of the program has changed or removed it, nothing is deleted (DbError
+    // RowChanged) and the rows as stored now are shown.
     void removeAt(int row);
     // Empties the queue table and shows the empty queue.
     void clear();
-    // The lines of the first `count` labels as the grid holds them.
+    // The lines of the first `count` labels as the grid holds them (refresh
+    // first to have them as stored).
     QVector<Row> firstLabels(int count) const;
 
 signals:

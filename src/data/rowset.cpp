@@ -1,8 +1,10 @@
 #include "data/rowset.h"
 
 #include "data/dberror.h"
+#include "data/rowids.h"
 
 #include <QCoreApplication>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace
@@ -10,6 +12,22 @@ namespace
 QString tr(const char* text)
 {
     return QCoreApplication::translate("RowSet", text);
+}
+
+// Two reads of a row agree: every value equal, and of the same kind.
+bool sameValues(const Row& a, const Row& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        const QVariant& x = a.at(i);
+        const QVariant& y = b.at(i);
+        if (x.isNull() != y.isNull())
+            return false;
+        if (!x.isNull() && (x.typeId() != y.typeId() || x != y))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -67,6 +85,16 @@ void RowSet::open()
             m_rowIds << q.value(0).toLongLong();
     }
     q.finish();
+}
+
+bool RowSet::sameRowsAs(const RowSet& other) const
+{
+    if (m_columns != other.m_columns || m_rowIds != other.m_rowIds || m_rows.size() != other.m_rows.size())
+        return false;
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (!sameValues(m_rows.at(i), other.m_rows.at(i)))
+            return false;
+    return true;
 }
 
 void RowSet::moveTo(int row)
@@ -161,26 +189,26 @@ void RowSet::update()
             params.insert(QStringLiteral(":v%1").arg(i), m_buffer.at(i));
     const QString table = sqlName(m_query.table);
     if (m_edit == Edit::Add) {
-        QStringList names, holders;
-        for (auto it = params.cbegin(); it != params.cend(); ++it) {
-            names << quoted(it.key().mid(2).toInt());
-            holders << it.key();
-        }
-        const QString sql =
-            names.isEmpty() ? QStringLiteral("insert into %1 default values").arg(table)
-                            : QStringLiteral("insert into %1 (%2) values (%3)")
-                                  .arg(table, names.join(QLatin1Char(',')), holders.join(QLatin1Char(',')));
-        QSqlQuery q = m_connection->exec(sql, params);
-        const qint64 id = q.lastInsertId().toLongLong();
-        // Read the stored row back, so that column defaults show as stored.
-        QSqlQuery back = m_connection->exec(QStringLiteral("select * from %1 where _rowid_ = :id").arg(table),
-                                            {{QStringLiteral(":id"), id}});
-        if (!back.next())
-            throw DbError(DbErrorNumber::RowNotReadBack, tr("刚保存的记录无法读回。"));
-        Row row(m_columns.size());
-        for (int i = 0; i < m_columns.size(); ++i)
-            row[i] = back.value(i).isNull() ? QVariant() : back.value(i);
-        m_rows << row;
+        qint64 id = 0;
+        Row stored;
+        m_connection->write([&] {
+            id = RowIds::next(*m_connection, m_query.table);
+            QStringList names{QStringLiteral("_rowid_")};
+            QStringList holders{QStringLiteral(":id")};
+            for (auto it = params.cbegin(); it != params.cend(); ++it) {
+                names << quoted(it.key().mid(2).toInt());
+                holders << it.key();
+            }
+            params.insert(QStringLiteral(":id"), id);
+            m_connection->exec(QStringLiteral("insert into %1 (%2) values (%3)")
+                                   .arg(table, names.join(QLatin1Char(',')), holders.join(QLatin1Char(','))),
+                               params);
+            // Read the stored row back, so that column defaults show as stored.
+            if (!readStored(id, stored))
+                throw DbError(DbErrorNumber::RowNotReadBack, tr("刚保存的记录无法读回。"),
+                              m_connection->file());
+        });
+        m_rows << stored;
         m_rowIds << id;
         m_current = m_rows.size() - 1;
     } else {
@@ -188,13 +216,23 @@ void RowSet::update()
         QStringList sets;
         for (auto it = params.cbegin(); it != params.cend(); ++it)
             sets << quoted(it.key().mid(2).toInt()) + QStringLiteral(" = ") + it.key();
-        if (!sets.isEmpty()) {
-            params.insert(QStringLiteral(":id"), m_rowIds.at(m_current));
+        const qint64 id = m_rowIds.at(m_current);
+        Row stored = m_rows.at(m_current);
+        m_connection->write([&] {
+            requireUnchanged(m_current, Write::Change);
+            if (sets.isEmpty())
+                return;
+            params.insert(QStringLiteral(":id"), id);
             m_connection->exec(QStringLiteral("update %1 set %2 where _rowid_ = :id")
                                    .arg(table, sets.join(QLatin1Char(','))),
                                params);
-        }
-        m_rows[m_current] = m_buffer;
+            // The row as the engine stored it (a number typed as text may be
+            // kept as a number), so that the next write compares like with like.
+            if (!readStored(id, stored))
+                throw DbError(DbErrorNumber::RowNotReadBack, tr("刚保存的记录无法读回。"),
+                              m_connection->file());
+        });
+        m_rows[m_current] = stored;
     }
     cancelUpdate();
 }
@@ -204,10 +242,47 @@ void RowSet::deleteCurrent()
     requireBase();
     requireCurrent();
     cancelUpdate();
-    m_connection->exec(QStringLiteral("delete from %1 where _rowid_ = :id").arg(sqlName(m_query.table)),
-                       {{QStringLiteral(":id"), m_rowIds.at(m_current)}});
+    m_connection->write([&] {
+        requireUnchanged(m_current, Write::Delete);
+        m_connection->exec(QStringLiteral("delete from %1 where _rowid_ = :id").arg(sqlName(m_query.table)),
+                           {{QStringLiteral(":id"), m_rowIds.at(m_current)}});
+    });
     m_rows.removeAt(m_current);
     m_rowIds.removeAt(m_current);
+}
+
+bool RowSet::readStored(qint64 id, Row& row) const
+{
+    QSqlQuery q =
+        m_connection->exec(QStringLiteral("select * from %1 where _rowid_ = :id").arg(sqlName(m_query.table)),
+                           {{QStringLiteral(":id"), id}});
+    if (!q.next())
+        return false;
+    const int count = q.record().count();
+    row = Row(count);
+    for (int i = 0; i < count; ++i)
+        row[i] = q.value(i).isNull() ? QVariant() : q.value(i);
+    return true;
+}
+
+void RowSet::requireUnchanged(int index, Write write) const
+{
+    // The row is found by an identity that is never given twice, and must
+    // still hold every value it was read with; otherwise another copy of the
+    // program has changed or removed it since, and nothing is written.
+    Row stored;
+    const bool found = readStored(m_rowIds.at(index), stored);
+    if (found && sameValues(stored, m_rows.at(index)))
+        return;
+    QString text;
+    if (write == Write::Delete)
+        text = found ? tr("这一行在显示之后已被另一个正在运行的 Tagmill 改动过，为免删错，这次没有删除。")
+                     : tr("这一行在显示之后已被另一个正在运行的 Tagmill 删除了，这次没有删除任何内容。");
+    else
+        text = found ? tr("这一行在显示之后已被另一个正在运行的 Tagmill 改动过，为免覆盖那边的修改，"
+                          "这次的修改没有保存。")
+                     : tr("这一行在显示之后已被另一个正在运行的 Tagmill 删除了，这次的修改没有保存。");
+    throw DbError(DbErrorNumber::RowChanged, text, m_connection->file());
 }
 
 void RowSet::atomically(const std::function<void()>& work)
@@ -215,12 +290,9 @@ void RowSet::atomically(const std::function<void()>& work)
     const auto rows = m_rows;
     const auto ids = m_rowIds;
     const int current = m_current;
-    m_connection->begin();
     try {
-        work();
-        m_connection->commit();
+        m_connection->write(work);
     } catch (...) {
-        m_connection->rollback();
         m_rows = rows;
         m_rowIds = ids;
         m_current = current;

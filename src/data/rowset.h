@@ -23,7 +23,11 @@ struct Query {
 // row set opens and the statement is released, so a row set never holds a
 // lock. A row set over a query with a base table can be written: rows are
 // added, changed and deleted in that table by rowid, so two identical rows
-// are told apart. Every failure throws DbError.
+// are told apart. A new row takes an identity never used before in its
+// table (see rowids.h). A change or a delete is one write transaction that
+// first checks the stored row still holds every value this row set read;
+// when another copy of the program has changed or removed it, nothing is
+// written and DbError RowChanged is thrown. Every failure throws DbError.
 class RowSet
 {
 public:
@@ -42,6 +46,12 @@ public:
     QVariant field(int column) const;
     QVariant field(const QString& name) const;
     const Row& row(int index) const { return m_rows.at(index); }
+    // The stored identity of a row of a written row set; -1 for a read-only one.
+    qint64 rowId(int index) const { return index < m_rowIds.size() ? m_rowIds.at(index) : -1; }
+    // Where the row with this identity stands; -1 when it is not here.
+    int indexOfRowId(qint64 id) const { return id < 0 ? -1 : int(m_rowIds.indexOf(id)); }
+    // The same rows, identities and values as another read of the same query.
+    bool sameRowsAs(const RowSet& other) const;
 
     // Begins a new row (all Null) that becomes current once update() stores it.
     void addNew();
@@ -59,9 +69,13 @@ public:
     void atomically(const std::function<void()>& work);
 
 private:
+    enum class Write { Change, Delete };
     void open();
     void requireBase() const;
     void requireCurrent() const;
+    // Reads the stored row with this identity; false when there is none.
+    bool readStored(qint64 id, Row& row) const;
+    void requireUnchanged(int index, Write write) const;
     QString quoted(int column) const;
 
     std::shared_ptr<Connection> m_connection;

@@ -1,7 +1,5 @@
 #include "data/stocksettingsstore.h"
 
-#include "data/dberror.h"
-
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -79,16 +77,11 @@ private:
 void writeAll(const QString& file, const QList<QPair<QString, QVariant>>& values)
 {
     Connection connection(file);
-    connection.exec(QStringLiteral("begin immediate"));
-    try {
+    connection.write([&] {
         connection.exec(CreateSql);
         for (const auto& [key, value] : values)
             connection.exec(WriteSql, {{QStringLiteral(":key"), key}, {QStringLiteral(":value"), value}});
-        connection.exec(QStringLiteral("commit"));
-    } catch (const DbError&) {
-        connection.rollback();
-        throw;
-    }
+    });
 }
 } // namespace
 

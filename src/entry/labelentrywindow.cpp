@@ -247,7 +247,7 @@ void LabelEntryWindow::saveLabel()
             return;
         }
     } catch (const DbError& e) {
-        MessageBox::error(this, e.number(), e.description());
+        MessageBox::error(this, e);
         return;
     }
 

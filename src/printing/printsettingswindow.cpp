@@ -322,9 +322,13 @@ void PrintSettingsWindow::createModels()
             tellLater([reason](QWidget* parent) { MessageBox::information(parent, reason); });
         });
         connect(model, &GridModel::writeFailed, this, [this](int number, const QString& description) {
-            tellLater([number, description](QWidget* parent) {
-                MessageBox::error(parent, number,
-                                  description + QStringLiteral("\n\n这一格没有保存，表中仍是原来的值。"));
+            // A row another copy changed is shown as stored now, and the
+            // failure says so; any other refusal left the old value.
+            const QString kept = number == DbErrorNumber::RowChanged
+                                     ? QString()
+                                     : QStringLiteral("\n\n这一格没有保存，表中仍是原来的值。");
+            tellLater([number, description, kept](QWidget* parent) {
+                MessageBox::error(parent, number, description + kept);
             });
         });
         connect(model, &GridModel::cellStored, this,

@@ -8,6 +8,7 @@
 #include <QMetaType>
 #include <QVariant>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -100,13 +101,25 @@ SheetLayout layoutSheet(const std::optional<StoredSheetSettings>& settings,
     return layout;
 }
 
-SheetLayout readSheetLayout(const QVector<Row>& labels)
+SheetLayout readSheetLayout(const QVector<Row>& labels, std::optional<DbError>* unreadable)
 {
     std::optional<StoredSheetSettings> settings;
-    skipOnDbError([&] { settings = SheetSettingsStore::read(); });
     QVector<StoredBoxPosition> positions;
-    skipOnDbError([&] { positions = BoxPositionStore::read(); });
+    std::optional<DbError> failure;
+    const auto read = [&failure](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const DbError& e) {
+            if (!failure)
+                failure = e;
+        }
+    };
+    read([&] { settings = SheetSettingsStore::read(); });
+    read([&] { positions = BoxPositionStore::read(); });
+    if (unreadable)
+        *unreadable = failure;
     SheetLayout layout = layoutSheet(settings, positions, labels);
+    // The stock is described or not; a file without its table has none.
     std::optional<StoredStock> stock;
     skipOnDbError([&] { stock = StockSettingsStore().stock(); });
     if (stock)

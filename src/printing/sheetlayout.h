@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/dberror.h"
 #include "data/rowset.h"
 #include "data/sheetsettingsstore.h"
 #include "design/sheetdesign.h"
@@ -57,5 +58,8 @@ SheetLayout layoutSheet(const std::optional<StoredSheetSettings>& settings,
 
 // The report's start step: reads the sheet settings and the box positions
 // anew and lays the labels out. A setting that cannot be read keeps its
-// design value; nothing here fails.
-SheetLayout readSheetLayout(const QVector<Row>& labels);
+// design value; nothing here fails. When the stored settings or positions
+// cannot be read at all (the file is gone), `unreadable` receives the
+// failure, so that the sheet is not printed at the design margins without
+// a word.
+SheetLayout readSheetLayout(const QVector<Row>& labels, std::optional<DbError>* unreadable = nullptr);

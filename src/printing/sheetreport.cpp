@@ -1,12 +1,17 @@
 #include "printing/sheetreport.h"
 
+#include "data/connection.h"
+#include "data/databasefile.h"
+#include "data/dberror.h"
 #include "data/printqueue.h"
 #include "printing/sheetpainter.h"
+#include "shell/messagebox.h"
 #include "shell/windowowner.h"
 
 #include <QAction>
 #include <QBoxLayout>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPaintEngine>
@@ -14,12 +19,24 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScreen>
+#include <QStringList>
 #include <QToolBar>
 
 namespace
 {
 // Fine enough that the preview, the paper and a PDF show the same sheet.
 constexpr int PrinterResolution = 1200;
+
+// Red words under the preview's page, hidden while there is nothing to say.
+QLabel* warningLabel(const QString& name, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: #b00000; padding: 4px;"));
+    label->hide();
+    return label;
+}
 } // namespace
 
 SheetReport::SheetReport(PrintQueue& queue, QWidget* parent)
@@ -31,13 +48,12 @@ SheetReport::SheetReport(PrintQueue& queue, QWidget* parent)
     printer()->setResolution(PrinterResolution);
     printer()->setDocName(QStringLiteral("合格证"));
 
-    m_fitWarning = new QLabel(this);
-    m_fitWarning->setObjectName(QStringLiteral("fitWarning"));
-    m_fitWarning->setWordWrap(true);
-    m_fitWarning->setStyleSheet(QStringLiteral("color: #b00000; padding: 4px;"));
-    m_fitWarning->hide();
-    if (auto* box = qobject_cast<QBoxLayout*>(QWidget::layout()))
-        box->insertWidget(1, m_fitWarning);
+    m_readWarning = warningLabel(QStringLiteral("readWarning"), this);
+    m_fitWarning = warningLabel(QStringLiteral("fitWarning"), this);
+    if (auto* box = qobject_cast<QBoxLayout*>(QWidget::layout())) {
+        box->insertWidget(1, m_readWarning);
+        box->insertWidget(2, m_fitWarning);
+    }
 
     // The page setup offers margins, but the sheet places itself from its
     // own stored margins: a setting there would change nothing. Paper and
@@ -71,7 +87,28 @@ void SheetReport::captionPrintTool(QPrintPreviewDialog& report)
 void SheetReport::startReport()
 {
     captionPrintTool(*this);
-    m_layout = readSheetLayout(m_queue.firstLabels(Sheet::LabelCount));
+    // The sheet is made from the queue as stored, never from rows a window
+    // read before another copy of the program changed them.
+    std::optional<DbError> queueFailure;
+    QVector<Row> labels;
+    try {
+        m_queue.refresh();
+        labels = m_queue.firstLabels(Sheet::LabelCount);
+    } catch (const DbError& e) {
+        queueFailure = e;
+    }
+    std::optional<DbError> settingsFailure;
+    m_layout = readSheetLayout(labels, &settingsFailure);
+    // What could not be read is said under the page, never printed quietly.
+    QStringList told;
+    if (queueFailure)
+        told << tr("打印队列无法从数据库读取：这张纸上没有标签。");
+    if (settingsFailure)
+        told << tr("打印设置无法从数据库读取：这张纸用的是设计时的边距和位置，不是“打印设置”中保存的。");
+    if (const std::optional<DbError>& failure = queueFailure ? queueFailure : settingsFailure)
+        told << userText(*failure);
+    m_readWarning->setText(told.join(QLatin1Char('\n')));
+    m_readWarning->setVisible(!told.isEmpty());
     m_printerSetting = PrinterSetting::read();
 }
 
@@ -108,8 +145,24 @@ bool SheetReport::printsOnPaper(const QPrinter& printer, const QPainter& painter
            painter.paintEngine()->type() != QPaintEngine::Picture;
 }
 
+bool SheetReport::refuseDatabaseAsOutput(QPrinter* printer)
+{
+    const QString output = printer->outputFileName();
+    if (output.isEmpty() || !Database::sameFile(output, Database::file()))
+        return false;
+    printer->setOutputFileName(QString());
+    MessageBox::critical(this,
+                         tr("不能打印到文件 %1：它就是 Tagmill 的数据库文件，写入 PDF 会毁掉其中的全部数据。"
+                            "\n\n什么也没有写入。请打印时另选一个文件名。")
+                             .arg(QDir::toNativeSeparators(output)));
+    return true;
+}
+
 void SheetReport::paint(QPrinter* printer)
 {
+    // The print dialog has named the file by now; painting would truncate it.
+    if (refuseDatabaseAsOutput(printer))
+        return;
     QPainter painter(printer);
     const SheetPage page = SheetPage::of(*printer);
     if (m_printerSetting.appliesTo(printsOnPaper(*printer, painter)))

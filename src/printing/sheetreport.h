@@ -26,7 +26,8 @@ public:
     // Captions the preview's print tool "打印".
     static void captionPrintTool(QPrintPreviewDialog& report);
     // The report's start: captions the print tool, then reads the sheet
-    // settings, the box positions and the first sixteen queue rows.
+    // settings, the box positions and the first sixteen queue rows, all as
+    // stored now. What cannot be read is said under the page.
     void startReport();
 
     const SheetLayout& sheetLayout() const { return m_layout; }
@@ -43,9 +44,13 @@ private:
     // One of the preview's own tools, by its English text.
     QAction* toolAction(const char* text) const;
     void paint(QPrinter* printer);
+    // Printing to a file that is the program's database is refused: the PDF
+    // would replace every stored row. Says so and forgets the file name.
+    bool refuseDatabaseAsOutput(QPrinter* printer);
 
     PrintQueue& m_queue;
     SheetLayout m_layout;
     PrinterSetting m_printerSetting;
+    QLabel* m_readWarning;
     QLabel* m_fitWarning;
 };

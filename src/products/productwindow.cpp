@@ -208,7 +208,7 @@ void ProductWindow::saveProduct()
         m_model->appendRows({ProductStore::rowOf(product)});
     } catch (const DbError& e) {
         // The row was not stored: say so, and keep what was typed.
-        MessageBox::error(this, e.number(), e.description());
+        MessageBox::error(this, e);
         return;
     }
     m_grid->scrollToBottom();
@@ -231,7 +231,7 @@ void ProductWindow::deleteCurrentProduct()
     if (!MessageBox::question(this, QStringLiteral("真的要删除该商品商信息吗？")))
         return;
     const int row = currentRowOf(m_grid);
-    Guard::step([this, row] { m_model->removeRowAt(row); });
+    Guard::stepOnShownRow(this, [this, row] { m_model->removeRowAt(row); });
 }
 
 void ProductWindow::allowEditing()

@@ -1,15 +1,14 @@
 #include "shell/application.h"
 
 #include "data/connection.h"
-#include "data/databasecheck.h"
+#include "data/databasefile.h"
 #include "data/databaselocation.h"
 #include "data/fonts.h"
-#include "data/importprocess.h"
-#include "shell/accessconversion.h"
 #include "shell/commandline.h"
 #include "shell/messagebox.h"
 #include "shell/program.h"
 #include "shell/programicon.h"
+#include "shell/startup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,17 +34,6 @@ void speakChinese(QTranslator& qtTranslator)
         QCoreApplication::installTranslator(&qtTranslator);
 }
 
-// A message at start also goes to standard error, for whoever started the
-// program from a terminal.
-void tellAtStart(const QString& text, bool stops)
-{
-    std::fprintf(stderr, "tagmill: %s\n", qPrintable(text));
-    if (stops)
-        MessageBox::critical(nullptr, text);
-    else
-        MessageBox::information(nullptr, text);
-}
-
 // The database file the program works on, made from the installed template
 // at the first start in the user's folder; empty when there is none to use
 // (it has said why).
@@ -58,7 +46,7 @@ QString findDatabase(const QString& givenFile, QString& madeNotice)
                      QCoreApplication::applicationName());
     const Prepared prepared = prepare(choice, folders, memory);
     if (!prepared.error.isEmpty()) {
-        tellAtStart(prepared.error, true);
+        Startup::tell(prepared.error, true);
         return {};
     }
     if (prepared.made)
@@ -146,28 +134,27 @@ int runTagmill(int argc, char** argv)
     Fonts::installSubstitutions();
     QApplication::setFont(Fonts::screenSong(10.5));
 
+    // The program's own folder is the only place it looks for its database:
+    // when its name cannot be read, there is no looking elsewhere.
+    if (options.databaseFile.isEmpty()) {
+        const Database::Location own = Database::locate(Database::programFolder());
+        if (!own.problem.isEmpty()) {
+            Startup::tell(own.problem, true);
+            return 1;
+        }
+    }
     QString madeNotice;
     const QString file = findDatabase(options.databaseFile, madeNotice);
     if (file.isEmpty())
         return 1;
     Database::setFile(file);
 
-    // A database file the program cannot use is named with what is wrong,
-    // before any window works on it.
-    DatabaseCheck::Result db = DatabaseCheck::check(Database::file());
-    // An old Access database is offered for conversion, then looked at anew.
-    if (db.problem == DatabaseCheck::Problem::JetDatabase) {
-        if (AccessConversion::offer(Database::file(), ImportProcess()) !=
-            AccessConversion::Outcome::Converted)
-            return 1;
-        db = DatabaseCheck::check(Database::file());
-    }
-    if (!db.ok()) {
-        tellAtStart(db.message, true);
+    // The file is readied before any window works on it; a file the
+    // program cannot use is named with what is wrong.
+    if (!Startup::openDatabase())
         return 1;
-    }
     if (!madeNotice.isEmpty())
-        tellAtStart(madeNotice, false);
+        Startup::tell(madeNotice, false);
 
     Program program;
     FirstPaint firstPaint;

@@ -36,7 +36,7 @@ bool Guard::run(QWidget* parent, const std::function<void()>& handler)
         handler();
         return true;
     } catch (const DbError& e) {
-        MessageBox::fatal(parent, e.number(), e.description());
+        MessageBox::fatal(parent, e);
     } catch (const std::exception& e) {
         MessageBox::fatal(parent, -1, QString::fromLocal8Bit(e.what()));
     }
@@ -47,4 +47,17 @@ bool Guard::run(QWidget* parent, const std::function<void()>& handler)
 bool Guard::step(const std::function<void()>& step)
 {
     return skipOnDbError(step);
+}
+
+bool Guard::stepOnShownRow(QWidget* parent, const std::function<void()>& step)
+{
+    return skipOnDbError([&] {
+        try {
+            step();
+        } catch (const DbError& e) {
+            if (e.number() != DbErrorNumber::RowChanged)
+                throw;
+            MessageBox::information(parent, userText(e));
+        }
+    });
 }

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -172,6 +173,27 @@ void MainWindow::showCount()
     m_count->setText(QString::number(m_queue.recordCount()));
 }
 
+void MainWindow::showStoredQueue()
+{
+    const QModelIndex current = m_grid->currentIndex();
+    const int row = m_queue.refresh(current.isValid() ? current.row() : -1);
+    // New rows leave the grid without a current row: the picked label is
+    // picked again where it stands now.
+    if (row >= 0 && m_grid->currentIndex().row() != row)
+        m_grid->setCurrentIndex(m_queue.model()->index(row, current.column()));
+    showCount();
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    // Reading the rows again is cheap; it changes the grid only when the
+    // stored rows differ from those shown. A failure leaves the grid as it
+    // is, and the next action on the queue meets it and says so.
+    if (event->type() == QEvent::WindowActivate)
+        Guard::step([this] { showStoredQueue(); });
+    return QMainWindow::event(event);
+}
+
 void MainWindow::updateClock()
 {
     const QDateTime now = QDateTime::currentDateTime();
@@ -187,7 +209,7 @@ bool MainWindow::clearQueue()
     } catch (const DbError& e) {
         // The queue could not be emptied: say so rather than show the old
         // rows as if nothing had happened.
-        MessageBox::error(this, e.number(), e.description());
+        MessageBox::error(this, e);
         Guard::step([this] { m_queue.load(); });
         return false;
     }
@@ -195,6 +217,9 @@ bool MainWindow::clearQueue()
 
 void MainWindow::printSheet()
 {
+    // The sheet is made from the queue as stored; the report reads it again
+    // and says so under the page when it cannot.
+    Guard::step([this] { showStoredQueue(); });
     Guard::run(this, [this] { m_windows.show(WindowId::Report); });
 }
 
@@ -216,7 +241,7 @@ void MainWindow::deleteCurrentLabel()
     if (!MessageBox::question(this, QStringLiteral("真的要删除该商品信息吗？")))
         return;
     const int row = currentRowOf(m_grid);
-    Guard::step([this, row] { m_queue.removeAt(row); });
+    Guard::stepOnShownRow(this, [this, row] { m_queue.removeAt(row); });
     showCount();
 }
 

@@ -23,6 +23,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Coming back to the window shows the queue as stored: another copy of
+    // the program may have changed it meanwhile.
+    bool event(QEvent* event) override;
 
 private:
     void createMenus();
@@ -45,6 +48,9 @@ private:
     void exitProgram();
 
     void showCount();
+    // Shows the queue as stored now, keeping the picked row when it is
+    // still there.
+    void showStoredQueue();
     void updateClock();
 
     WindowOwner& m_windows;

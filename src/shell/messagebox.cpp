@@ -1,5 +1,7 @@
 #include "shell/messagebox.h"
 
+#include "data/dberror.h"
+
 #include <QMessageBox>
 
 namespace
@@ -16,11 +18,6 @@ TestState& test()
     return state;
 }
 } // namespace
-
-QString errorText(int number, const QString& description)
-{
-    return QStringLiteral("错误 %1：\n\n%2").arg(number).arg(description);
-}
 
 void MessageBox::show(QWidget* parent, const QString& title, const QString& text, bool critical)
 {
@@ -43,9 +40,14 @@ void MessageBox::warning(QWidget* parent, const QString& text)
     show(parent, WarningTitle, text, false);
 }
 
+void MessageBox::error(QWidget* parent, const DbError& failure)
+{
+    show(parent, AppTitle, userText(failure), true);
+}
+
 void MessageBox::error(QWidget* parent, int number, const QString& description)
 {
-    show(parent, AppTitle, errorText(number, description), true);
+    error(parent, DbError(number, description));
 }
 
 void MessageBox::critical(QWidget* parent, const QString& text)
@@ -53,9 +55,14 @@ void MessageBox::critical(QWidget* parent, const QString& text)
     show(parent, AppTitle, text, true);
 }
 
+void MessageBox::fatal(QWidget* parent, const DbError& failure)
+{
+    show(parent, AppTitle, userText(failure), true);
+}
+
 void MessageBox::fatal(QWidget* parent, int number, const QString& description)
 {
-    show(parent, AppTitle, errorText(number, description), true);
+    fatal(parent, DbError(number, description));
 }
 
 bool MessageBox::question(QWidget* parent, const QString& text)

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+class DbError;
 class QWidget;
 
 // Every message the program shows goes through here. Information carries
@@ -21,11 +22,16 @@ public:
 
     static void information(QWidget* parent, const QString& text, const QString& title = AppTitle);
     static void warning(QWidget* parent, const QString& text);
-    // A failure the user must know of; the program goes on.
+    // A failure the user must know of; the program goes on. A database
+    // failure is told in words the user can act on (see userText), with its
+    // number and text; one known by number and text alone concerns the
+    // program's database file.
+    static void error(QWidget* parent, const DbError& failure);
     static void error(QWidget* parent, int number, const QString& description);
     // A problem that stops the work, told in words.
     static void critical(QWidget* parent, const QString& text);
     // A failure that ends the program.
+    static void fatal(QWidget* parent, const DbError& failure);
     static void fatal(QWidget* parent, int number, const QString& description);
     // True on Yes.
     static bool question(QWidget* parent, const QString& text);
@@ -44,5 +50,3 @@ public:
 private:
     static void show(QWidget* parent, const QString& title, const QString& text, bool critical);
 };
-
-QString errorText(int number, const QString& description);

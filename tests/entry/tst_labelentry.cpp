@@ -1,4 +1,5 @@
 #include "data/gridmodel.h"
+#include "data/printqueue.h"
 #include "support/testdatabase.h"
 #include "support/testinput.h"
 #include "support/testprogram.h"
@@ -7,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QWindow>
 #include <QtTest>
@@ -38,6 +40,9 @@ private slots:
     void save();
     void numberAfterDelete();
     void refusedSaveKeepsTheLabel();
+    void secondCopyFindsTheSheetFull();
+    void fileGoneKeepsEachHandlersWay_data();
+    void fileGoneKeepsEachHandlersWay();
 
 private:
     QWidget* openEntry();
@@ -417,6 +422,76 @@ void TestLabelEntry::refusedSaveKeepsTheLabel()
     QCOMPARE(items(), label);
     QCOMPARE(box(QStringLiteral("Text8"))->text(), QStringLiteral("dg"));
     QCOMPARE(box(QStringLiteral("Text9"))->text(), QStringLiteral("3"));
+}
+
+// Both copies showed an empty queue; the other filled the sheet first. This
+// copy's save is refused as any full sheet's, keeps the label, and the main
+// window now counts what is stored.
+void TestLabelEntry::secondCopyFindsTheSheetFull()
+{
+    m_db->storeFieldOrder();
+    QVERIFY(m_program->windows().show(WindowId::Main));
+    QVERIFY(openEntry());
+    QCOMPARE(mainCount(), QStringLiteral("0"));
+    PrintQueue other;
+    other.load();
+    QCOMPARE(other.appendCopies({QStringLiteral("别的")}, 16, 16), PrintQueue::Append::Stored);
+
+    const QStringList label = {"当归", "甘肃", "片", "1kg", "A2", "张明", "2027"};
+    fillLabel(label);
+    box(QStringLiteral("Text9"))->setText(QStringLiteral("1"));
+    m_entry->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+
+    QCOMPARE(m_messages->texts(), QStringList{Capacity});
+    QCOMPARE(m_messages->lastTitle(), QStringLiteral("提示"));
+    QCOMPARE(items(), label);
+    QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from back where 第1项 = '当归'")).toInt(), 0);
+    QCOMPARE(mainCount(), QStringLiteral("16"));
+}
+
+void TestLabelEntry::fileGoneKeepsEachHandlersWay_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("told");
+    QTest::addColumn<int>("ended"); // -1: the program goes on
+    QTest::newRow("save: told, goes on") << "save" << true << -1;
+    QTest::newRow("name search: told, ends") << "name search" << true << 1;
+    QTest::newRow("code search: skipped") << "code search" << false << -1;
+}
+
+// The database file is moved away while the window is open. What the user
+// reads names the file and what to do; which handler ends the program and
+// which goes on is as before.
+void TestLabelEntry::fileGoneKeepsEachHandlersWay()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, told);
+    QFETCH(int, ended);
+    m_db->storeFieldOrder();
+    QVERIFY(m_program->windows().show(WindowId::Main));
+    QVERIFY(openEntry());
+    fillLabel({"当归"});
+    box(QStringLiteral("Text9"))->setText(QStringLiteral("1"));
+    QVERIFY(QFile::rename(m_db->path(), m_db->folder() + QStringLiteral("/别处.mdb")));
+    if (!told)
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("skipped after database error")));
+    if (action == "save") {
+        m_entry->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    } else {
+        TestInput::type(box(action == "name search" ? QStringLiteral("Text1") : QStringLiteral("Text8")),
+                        QStringLiteral("d"));
+    }
+    QCOMPARE(m_messages->texts().size(), told ? 1 : 0);
+    if (told) {
+        for (const QString& words :
+             {QStringLiteral("已不在原处"), m_db->path(), QStringLiteral("请退出 Tagmill"),
+              QStringLiteral("unable to open database file")})
+            QVERIFY2(m_messages->lastText().contains(words), qPrintable(m_messages->lastText()));
+        QVERIFY(m_messages->lastText().indexOf(QStringLiteral("已不在原处")) <
+                m_messages->lastText().indexOf(QStringLiteral("unable to open")));
+    }
+    QCOMPARE(m_messages->endedWith(), ended);
 }
 
 QTEST_MAIN(TestLabelEntry)

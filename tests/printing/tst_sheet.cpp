@@ -1,4 +1,5 @@
 #include "data/fonts.h"
+#include "data/printqueue.h"
 #include "printing/labelstock.h"
 #include "printing/sheetlayout.h"
 #include "printing/sheetpainter.h"
@@ -13,12 +14,14 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QToolBar>
 #include <QtTest>
+#include <unistd.h>
 
 namespace
 {
@@ -75,6 +78,12 @@ QHash<QString, QPointF> pdfWords(const QString& pdf)
     return words;
 }
 
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 QStringList labelsOutsideA4(const SheetLayout& layout)
 {
     QBuffer out;
@@ -106,6 +115,13 @@ private slots:
     void pdfToolRefusesABadDatabase();
     void previewFromTheMainWindow();
     void previewOpensReadable();
+    void printUsesTheStoredQueue();
+    void previewSaysWhatCannotBeRead();
+    void printToFileNeverWritesOverTheDatabase_data();
+    void printToFileNeverWritesOverTheDatabase();
+    void pdfToolNeverWritesOverTheDatabase_data();
+    void pdfToolNeverWritesOverTheDatabase();
+    void pdfToolHelp();
 
 private:
     std::unique_ptr<TestProgram> m_program;
@@ -494,6 +510,212 @@ void TestSheet::previewOpensReadable()
     const auto actions = report->findChild<QToolBar*>()->actions();
     for (QAction* action : actions)
         QVERIFY(action->text() != pageSetup || !action->isVisible());
+}
+
+// Another copy queued a label after this main window read the queue: the
+// sheet holds it, and the main window counts it.
+void TestSheet::printUsesTheStoredQueue()
+{
+    insertQueue(*m_db, 2);
+    QWidget* main = m_program->windows().show(WindowId::Main);
+    m_db->exec(QStringLiteral("insert into back (第1项, 记录个数) values ('别的', 3)"));
+    main->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+
+    auto* report = qobject_cast<SheetReport*>(m_program->find(WindowId::Report));
+    QVERIFY(report);
+    QCOMPARE(report->sheetLayout().box(Sheet::boxOf(3, 1)).text, QStringLiteral("别的"));
+    QCOMPARE(main->findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("3"));
+    QVERIFY(report->findChild<QLabel*>(QStringLiteral("readWarning"))->isHidden());
+}
+
+// The database file went away while the program ran: the preview says that
+// neither the queue nor the settings could be read, instead of showing a
+// sheet at the design margins as if all were well.
+void TestSheet::previewSaysWhatCannotBeRead()
+{
+    insertQueue(*m_db, 2);
+    m_db->exec(QStringLiteral("update bbsz set 左边距 = 900"));
+    QWidget* main = m_program->windows().show(WindowId::Main);
+    QVERIFY(QFile::rename(m_db->path(), m_db->path() + QStringLiteral(".moved")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("skipped after database error")));
+    main->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+
+    auto* report = qobject_cast<SheetReport*>(m_program->find(WindowId::Report));
+    QVERIFY(report && report->isVisible());
+    auto* warning = report->findChild<QLabel*>(QStringLiteral("readWarning"));
+    QVERIFY(warning->isVisible());
+    for (const QString& words :
+         {QStringLiteral("打印队列无法从数据库读取"), QStringLiteral("打印设置无法从数据库读取"),
+          QStringLiteral("设计时的边距"), QStringLiteral("已不在原处"), m_db->path()})
+        QVERIFY2(warning->text().contains(words), qPrintable(warning->text()));
+    QCOMPARE(report->sheetLayout().leftMargin, double(Sheet::DesignMargin));
+    QCOMPARE(report->sheetLayout().box(1).text, QString());
+    QCOMPARE(m_messages->endedWith(), -1);
+
+    // Back in place, the next print reads it and says nothing more.
+    QVERIFY(QFile::rename(m_db->path() + QStringLiteral(".moved"), m_db->path()));
+    report->reject();
+    main->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    QVERIFY(warning->isHidden());
+    QCOMPARE(report->sheetLayout().leftMargin, 900.0);
+    QCOMPARE(report->sheetLayout().box(1).text, textOf(1, 1));
+}
+
+void TestSheet::printToFileNeverWritesOverTheDatabase_data()
+{
+    QTest::addColumn<QString>("output"); // how the chosen file names the database, or "other"
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("the database's own path") << "path" << true;
+    QTest::newRow("the path spelt another way") << "dotted" << true;
+    QTest::newRow("a link to the database") << "link" << true;
+    QTest::newRow("a hard link to the database") << "hardlink" << true;
+    QTest::newRow("another file") << "other" << false;
+}
+
+// The print dialog's "print to file" names the file before the sheet is
+// painted: a file that is the program's database is refused, whatever
+// name or link it goes by, and the database stays as it was.
+void TestSheet::printToFileNeverWritesOverTheDatabase()
+{
+    QFETCH(QString, output);
+    QFETCH(bool, refused);
+    insertQueue(*m_db, 2);
+    const QDir folder(m_db->folder());
+    QString name;
+    if (output == "path") {
+        name = m_db->path();
+    } else if (output == "dotted") {
+        name = m_db->folder() + QStringLiteral("/./sub/../qtv.mdb");
+        QVERIFY(folder.mkdir(QStringLiteral("sub")));
+    } else if (output == "link") {
+        name = folder.filePath(QStringLiteral("合格证.pdf"));
+        QVERIFY(QFile::link(m_db->path(), name));
+    } else if (output == "hardlink") {
+        name = folder.filePath(QStringLiteral("hard.pdf"));
+        QCOMPARE(::link(QFile::encodeName(m_db->path()).constData(), QFile::encodeName(name).constData()), 0);
+    } else {
+        name = folder.filePath(QStringLiteral("sheet.pdf"));
+    }
+    QWidget* main = m_program->windows().show(WindowId::Main);
+    main->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    auto* report = qobject_cast<SheetReport*>(m_program->find(WindowId::Report));
+    QVERIFY(report);
+    const QByteArray before = fileBytes(m_db->path());
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(name);
+    emit report->paintRequested(&printer);
+
+    QCOMPARE(fileBytes(m_db->path()), before);
+    QCOMPARE(m_messages->texts().size(), refused ? 1 : 0);
+    if (refused) {
+        QVERIFY2(m_messages->lastText().contains(QStringLiteral("数据库文件")),
+                 qPrintable(m_messages->lastText()));
+        QVERIFY(m_messages->lastText().contains(QStringLiteral("什么也没有写入")));
+        QVERIFY(printer.outputFileName().isEmpty());
+    } else {
+        QVERIFY(fileBytes(name).startsWith("%PDF"));
+    }
+    QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from back")).toInt(), 2);
+}
+
+void TestSheet::pdfToolNeverWritesOverTheDatabase_data()
+{
+    QTest::addColumn<QString>("database"); // as given to the tool: "path", "linked folder", or "" (empty)
+    QTest::addColumn<QString>("output");   // how the output names a file (see below)
+    QTest::addColumn<QString>("wording");  // said on standard error; empty: the sheet is written
+    const QString same = QStringLiteral("就是数据库文件");
+    QTest::newRow("output is the database") << "path"
+                                            << "path" << same;
+    QTest::newRow("output spelt another way") << "path"
+                                              << "dotted" << same;
+    QTest::newRow("output through a link") << "path"
+                                           << "link" << same;
+    QTest::newRow("output is a hard link") << "path"
+                                           << "hardlink" << same;
+    QTest::newRow("database through a linked folder") << "linked folder"
+                                                      << "path" << same;
+    QTest::newRow("standard output") << "path"
+                                     << "-"
+                                     << "标准输出";
+    QTest::newRow("empty database name") << ""
+                                         << "sheet"
+                                         << "数据库文件名为空";
+    // "deep/../qtv.mdb" reads like the database but leaves through where the
+    // link deep points: another file, which is written.
+    QTest::newRow("output only looks like the database") << "path"
+                                                         << "looks like" << QString();
+}
+
+// tagmill-sheet-pdf refuses any output that is its database, by whatever
+// path or link, with a message and status 1; the database stays byte for
+// byte and no file is made.
+void TestSheet::pdfToolNeverWritesOverTheDatabase()
+{
+    QFETCH(QString, database);
+    QFETCH(QString, output);
+    QFETCH(QString, wording);
+    insertQueue(*m_db, 2);
+    QDir folder(m_db->folder());
+    QVERIFY(folder.mkpath(QStringLiteral("x/y")));
+    QVERIFY(QFile::link(folder.filePath(QStringLiteral("x/y")), folder.filePath(QStringLiteral("deep"))));
+    QVERIFY(QFile::link(m_db->folder(), folder.filePath(QStringLiteral("via"))));
+    QString out;
+    if (output == "path")
+        out = m_db->path();
+    else if (output == "dotted")
+        out = m_db->folder() + QStringLiteral("/x/y/../.././qtv.mdb");
+    else if (output == "link")
+        QVERIFY(QFile::link(m_db->path(), out = folder.filePath(QStringLiteral("sheet.pdf"))));
+    else if (output == "hardlink")
+        QCOMPARE(::link(QFile::encodeName(m_db->path()).constData(),
+                        QFile::encodeName(out = folder.filePath(QStringLiteral("sheet.pdf"))).constData()),
+                 0);
+    else if (output == "-")
+        out = QStringLiteral("-");
+    else if (output == "looks like")
+        out = folder.filePath(QStringLiteral("deep/../qtv.mdb"));
+    else
+        out = folder.filePath(QStringLiteral("sheet.pdf"));
+    const QString given = database == "path"   ? m_db->path()
+                          : database.isEmpty() ? QString()
+                                               : folder.filePath(QStringLiteral("via/qtv.mdb"));
+    const auto entries = [&folder] {
+        return folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System) +
+               QDir(folder.filePath(QStringLiteral("x"))).entryList(QDir::Files);
+    };
+    const QStringList before = entries();
+    const QByteArray bytes = fileBytes(m_db->path());
+
+    QProcess tool;
+    tool.setWorkingDirectory(m_db->folder());
+    tool.start(QStringLiteral(TAGMILL_SHEET_PDF), {given, out});
+    QVERIFY(tool.waitForFinished());
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    const QString said = QString::fromUtf8(tool.readAllStandardError());
+    QCOMPARE(fileBytes(m_db->path()), bytes);
+    QVERIFY(tool.readAllStandardOutput().isEmpty());
+    if (wording.isEmpty()) {
+        QVERIFY2(tool.exitCode() == 0, qPrintable(said));
+        QVERIFY(fileBytes(folder.filePath(QStringLiteral("x/qtv.mdb"))).startsWith("%PDF"));
+        return;
+    }
+    QCOMPARE(tool.exitCode(), 1);
+    QVERIFY2(said.contains(wording), qPrintable(said));
+    QCOMPARE(entries(), before);
+}
+
+void TestSheet::pdfToolHelp()
+{
+    QProcess tool;
+    tool.setWorkingDirectory(m_db->folder());
+    tool.start(QStringLiteral(TAGMILL_SHEET_PDF), {QStringLiteral("--help")});
+    QVERIFY(tool.waitForFinished());
+    QCOMPARE(tool.exitCode(), 0);
+    QVERIFY(QString::fromUtf8(tool.readAllStandardOutput())
+                .startsWith(QStringLiteral("usage: tagmill-sheet-pdf")));
+    QCOMPARE(QDir(m_db->folder()).entryList(QDir::Files), QStringList{QStringLiteral("qtv.mdb")});
 }
 
 QTEST_MAIN(TestSheet)

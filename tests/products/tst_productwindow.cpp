@@ -29,6 +29,8 @@ private slots:
     void anyTextSearchesSafely_data();
     void anyTextSearchesSafely();
     void editingAfterModifyReachesTheTable();
+    void writesAfterAnotherCopyChangedProducts_data();
+    void writesAfterAnotherCopyChangedProducts();
 
 private:
     QWidget* open();
@@ -311,6 +313,56 @@ void TestProductWindow::editingAfterModifyReachesTheTable()
     // Editing stays on for a later search's rows.
     TestInput::type(box("Text9"), code);
     QVERIFY(model->flags(model->index(0, 2)) & Qt::ItemIsEditable);
+}
+
+void TestProductWindow::writesAfterAnotherCopyChangedProducts_data()
+{
+    QTest::addColumn<QString>("write"); // "edit" or "delete", of the third row shown
+    QTest::addColumn<QString>("meantime");
+    for (const char* write : {"edit", "delete"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 after products deleted and added").arg(write)))
+            << write << "replace";
+        QTest::newRow(qPrintable(QStringLiteral("%1 after the product changed").arg(write)))
+            << write << "change";
+    }
+}
+
+// The other copy deleted the product this window shows in its third row
+// and added others, or changed it, since this window read its rows. An
+// edit or a delete of that row then writes nothing, says why, and the grid
+// shows the products as stored.
+void TestProductWindow::writesAfterAnotherCopyChangedProducts()
+{
+    QFETCH(QString, write);
+    QFETCH(QString, meantime);
+    QAbstractItemModel* model = grid()->model();
+    const QString picked = model->index(2, 1).data().toString();
+    if (meantime == "replace") {
+        m_db->exec(QStringLiteral("delete from hwxx where 品名 = ?"), {picked});
+        m_db->exec(QStringLiteral("insert into hwxx values ('hh', '红花', '新疆', '', '李')"));
+        m_db->exec(QStringLiteral("insert into hwxx values ('hq', '黄芩', '河北', '', '李')"));
+    } else {
+        m_db->exec(QStringLiteral("update hwxx set 产地 = '别处' where 品名 = ?"), {picked});
+    }
+    const auto before = m_db->rows(QStringLiteral("select * from hwxx order by _rowid_"));
+
+    if (write == "edit") {
+        click("Image6");
+        QVERIFY(!model->setData(model->index(2, 2), QStringLiteral("陕西")));
+    } else {
+        grid()->setCurrentIndex(model->index(2, 0));
+        m_messages->answerNext(true);
+        click("Image7");
+    }
+    QTRY_VERIFY(m_messages->lastText().contains(QStringLiteral("另一个正在运行的 Tagmill")));
+    QVERIFY(m_messages->lastText().contains(write == "edit" ? QStringLiteral("没有保存")
+                                                            : QStringLiteral("没有删除")));
+    QCOMPARE(m_messages->lastTitle(), QStringLiteral("Tagmill"));
+    QCOMPARE(m_messages->endedWith(), -1);
+    QCOMPARE(m_db->rows(QStringLiteral("select * from hwxx order by _rowid_")), before);
+    QCOMPARE(model->rowCount(), before.size());
+    for (int row = 0; row < before.size(); ++row)
+        QCOMPARE(model->index(row, 1).data().toString(), before.at(row).at(1).toString());
 }
 
 QTEST_MAIN(TestProductWindow)

@@ -1,4 +1,5 @@
 #include "data/dberror.h"
+#include "data/printqueue.h"
 #include "shell/mainwindow.h"
 #include "support/testdatabase.h"
 #include "support/testprogram.h"
@@ -24,6 +25,9 @@ private slots:
     void newSheetReportsAFailedClear();
     void exitAsksFirst();
     void windowsStayInFrontOfTheMainWindow();
+    void deleteMeetsAnotherCopysNewSheet();
+    void comingBackShowsTheStoredQueue_data();
+    void comingBackShowsTheStoredQueue();
 
 private:
     MainWindow* openMain();
@@ -161,6 +165,90 @@ void TestMainWindow::windowsStayInFrontOfTheMainWindow()
     QVERIFY(fresh);
     QTRY_VERIFY(m_program->find(WindowId::Products));
     QCOMPARE(m_program->find(WindowId::Products)->windowHandle()->transientParent(), fresh->windowHandle());
+}
+
+// The other copy started a new sheet and saved a label while this window
+// still showed the old queue: the delete must not reach the new label.
+void TestMainWindow::deleteMeetsAnotherCopysNewSheet()
+{
+    m_db->queueLabels(3, QStringLiteral("当归"), true);
+    MainWindow* w = openMain();
+    auto* grid = w->findChild<QTableView*>(QStringLiteral("DataGrid1"));
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+
+    PrintQueue other;
+    other.load();
+    other.clear();
+    QCOMPARE(other.appendCopies({QStringLiteral("别的"), {}, {}, {}, {}, {}, {}}, 1, 16),
+             PrintQueue::Append::Stored);
+
+    m_messages->answerNext(true);
+    w->findChild<QPushButton*>(QStringLiteral("Command4"))->click();
+    QCOMPARE(m_messages->lastTitle(), QStringLiteral("Tagmill"));
+    QVERIFY2(m_messages->lastText().contains(QStringLiteral("另一个正在运行的 Tagmill")),
+             qPrintable(m_messages->lastText()));
+    QVERIFY(m_messages->lastText().contains(QStringLiteral("没有删除")));
+    QCOMPARE(m_db->scalar(QStringLiteral("select group_concat(第1项) from back")).toString(),
+             QStringLiteral("别的"));
+    QCOMPARE(grid->model()->rowCount(), 1);
+    QCOMPARE(grid->model()->index(0, 0).data().toString(), QStringLiteral("别的"));
+    QCOMPARE(count(), QStringLiteral("1"));
+    QCOMPARE(m_messages->endedWith(), -1);
+}
+
+void TestMainWindow::comingBackShowsTheStoredQueue_data()
+{
+    QTest::addColumn<QStringList>("meantime");
+    QTest::addColumn<QString>("countAfter");
+    QTest::addColumn<QString>("currentAfter"); // the first line of the grid's current row
+    QTest::newRow("nothing changed") << QStringList() << "3"
+                                     << "当归3";
+    QTest::newRow("labels added and one removed")
+        << QStringList{"insert into back (第1项, 记录个数) values ('别的', 3)",
+                       "insert into back (第1项, 记录个数) values ('又一个', 4)",
+                       "delete from back where 第1项 = '当归1'"}
+        << "4"
+        << "当归3";
+    QTest::newRow("picked label changed")
+        << QStringList{"update back set 第2项 = '四川' where 第1项 = '当归3'"} << "3"
+        << "当归3";
+    // As when the user has picked none: the first row.
+    QTest::newRow("picked label removed") << QStringList{"delete from back where 第1项 = '当归3'"} << "2"
+                                          << "当归1";
+}
+
+// Another copy changes the queue while the user works in another window;
+// coming back to the main window shows the queue as stored, with the picked
+// label still picked where it is still there.
+void TestMainWindow::comingBackShowsTheStoredQueue()
+{
+    QFETCH(QStringList, meantime);
+    QFETCH(QString, countAfter);
+    QFETCH(QString, currentAfter);
+    m_db->queueLabels(3, QStringLiteral("当归"), true);
+    MainWindow* w = openMain();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    auto* grid = w->findChild<QTableView*>(QStringLiteral("DataGrid1"));
+    grid->setCurrentIndex(grid->model()->index(2, 0));
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+
+    for (const QString& sql : meantime)
+        m_db->exec(sql);
+    QCOMPARE(count(), QStringLiteral("3"));
+
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTRY_COMPARE(count(), countAfter);
+    QCOMPARE(grid->model()->rowCount(), countAfter.toInt());
+    const QModelIndex current = grid->currentIndex();
+    QCOMPARE(current.isValid() ? grid->model()->index(current.row(), 0).data().toString() : QString(),
+             currentAfter);
+    if (!meantime.isEmpty() && meantime.first().startsWith(QStringLiteral("update")))
+        QCOMPARE(grid->model()->index(current.row(), 1).data().toString(), QStringLiteral("四川"));
+    QVERIFY(m_messages->texts().isEmpty());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -2,8 +2,10 @@
 
 #include "data/connection.h"
 #include "data/dberror.h"
+#include "data/rowset.h"
 
 #include <QSqlDriver>
+#include <QSqlQuery>
 #include <sqlite3.h>
 
 namespace
@@ -92,8 +94,25 @@ bool listed(QStringView value, QStringView text, int n)
 }
 } // namespace
 
+ProductCatalog::ProductCatalog(QObject* parent) : QObject(parent) {}
+
+ProductCatalog::~ProductCatalog() = default;
+
+qint64 ProductCatalog::dataVersion() const
+{
+    QSqlQuery q = m_watch->exec(QStringLiteral("pragma data_version"));
+    return q.next() ? q.value(0).toLongLong() : -1;
+}
+
+void ProductCatalog::ensureCurrent()
+{
+    if (!m_watch || dataVersion() != m_version)
+        load();
+}
+
 void ProductCatalog::load()
 {
+    auto watch = std::make_shared<Connection>();
     m_rowIds.clear();
     m_starts.clear();
     m_lengths.clear();
@@ -102,8 +121,7 @@ void ProductCatalog::load()
     m_text.clear();
     m_unused = 0;
 
-    Connection connection;
-    const QVariant handle = connection.database().driver()->handle();
+    const QVariant handle = watch->database().driver()->handle();
     sqlite3* db = *static_cast<sqlite3* const*>(handle.data());
     sqlite3_stmt* statement = nullptr;
     const QByteArray sql = ReadAll.toUtf8();
@@ -137,8 +155,76 @@ void ProductCatalog::load()
     const int code = sqlite3_errcode(db);
     const QString message = QString::fromUtf8(sqlite3_errmsg(db));
     sqlite3_finalize(statement);
-    if (result != SQLITE_DONE)
-        throw DbError(code, message);
+    if (result != SQLITE_DONE) {
+        m_watch.reset();
+        throw DbError(code, message, watch->file());
+    }
+    m_watch = watch;
+    m_version = dataVersion();
+    emit reloaded();
+}
+
+RowSetPtr ProductCatalog::rowSetOf(int index) const
+{
+    QStringList columns;
+    for (int column = 0; column < ColumnCount; ++column)
+        columns << columnName(column);
+    if (index < 0)
+        return std::make_shared<RowSet>(m_watch, QStringLiteral("hwxx"), columns, QVector<qint64>(),
+                                        QVector<Row>());
+    return std::make_shared<RowSet>(m_watch, QStringLiteral("hwxx"), columns, QVector<qint64>{rowId(index)},
+                                    QVector<Row>{row(index)});
+}
+
+DbError ProductCatalog::reloadAfter(const DbError& refusal)
+{
+    try {
+        load();
+    } catch (const DbError& e) {
+        return e;
+    }
+    return DbError(refusal.number(),
+                   refusal.description() + tr("\n\n窗口中现在显示的是数据库里保存的内容，请核对后再操作。"),
+                   refusal.file());
+}
+
+int ProductCatalog::appendProduct(const Product& product)
+{
+    ensureCurrent();
+    const RowSetPtr rows = rowSetOf(-1);
+    rows->addNew();
+    const Row values = ProductStore::rowOf(product);
+    for (int column = 0; column < ColumnCount; ++column)
+        rows->setField(column, values.at(column));
+    rows->update();
+    store(rows->rowId(0), rows->row(0));
+    emit appended(size() - 1);
+    return size() - 1;
+}
+
+void ProductCatalog::changeValue(int index, int column, const QVariant& value)
+{
+    const RowSetPtr rows = rowSetOf(index);
+    rows->moveTo(0);
+    rows->setField(column, value);
+    rows->update();
+    replace(index, rows->row(0));
+    emit changed(index);
+}
+
+void ProductCatalog::removeProduct(int index)
+{
+    const RowSetPtr rows = rowSetOf(index);
+    try {
+        rows->moveTo(0);
+        rows->deleteCurrent();
+    } catch (const DbError& e) {
+        if (e.number() == DbErrorNumber::RowChanged)
+            throw reloadAfter(e);
+        throw;
+    }
+    remove(index);
+    emit removed(index);
 }
 
 void ProductCatalog::store(qint64 rowId, const Row& values)

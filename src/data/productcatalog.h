@@ -2,6 +2,9 @@
 
 #include "data/productstore.h"
 
+#include <QObject>
+#include <memory>
+
 #include <QBitArray>
 #include <QHash>
 #include <QString>
@@ -13,17 +16,28 @@
 // the table (ProductStore::search), for every text. The texts of all
 // products share one buffer: a product costs its characters, a start, five
 // lengths and its row id.
-class ProductCatalog
+//
+// The catalog stays in step with the file: before a search, and when a
+// window asks, it looks whether another copy of the program has changed the
+// file (the engine's data_version, one cheap statement) and reads the
+// products anew when it has. Its own writes check, as every write of the
+// program does, that the stored row still holds what the catalog holds.
+class ProductCatalog : public QObject
 {
+    Q_OBJECT
 public:
     static constexpr int ColumnCount = 5;
+
+    explicit ProductCatalog(QObject* parent = nullptr);
+    ~ProductCatalog() override;
 
     // Reads every product, in stored order, with one statement. Throws
     // DbError.
     void load();
-    // The database's change counter when the products were read, on the
-    // connection that read them.
-    qint64 loadedVersion() const { return m_version; }
+    bool isLoaded() const { return m_watch != nullptr; }
+    // Reads the products when they have not been read, or anew when another
+    // copy of the program has changed the file since. Throws DbError.
+    void ensureCurrent();
 
     int size() const { return int(m_rowIds.size()); }
     qint64 rowId(int index) const { return m_rowIds.at(index); }
@@ -37,7 +51,17 @@ public:
     // the caller), in stored order.
     QVector<int> search(ProductField field, const QString& text) const;
 
-    // Keeps the catalog in step with this program's own writes.
+    // Writes of the program, each one write transaction that stores the
+    // product, or checks that the stored row still holds what the catalog
+    // holds; when another copy has changed or removed it, nothing is
+    // written and DbError RowChanged says so (a refused delete has read the
+    // products anew; after a refused change, see reloadAfter). Returns the
+    // new product's index.
+    int appendProduct(const Product& product);
+    void changeValue(int index, int column, const QVariant& value);
+    void removeProduct(int index);
+
+    // Keeps the catalog in step with writes made elsewhere (tests).
     void append(qint64 rowId, const Row& values);
     void replace(int index, const Row& values);
     void remove(int index);
@@ -46,13 +70,31 @@ public:
     qsizetype bytesHeld() const;
     qsizetype textBytes() const;
 
+signals:
+    // The products were read anew: every index may stand for another one.
+    void reloaded();
+    void appended(int index);
+    void changed(int index);
+    // The indices after `index` are one less now.
+    void removed(int index);
+
 private:
     static constexpr quint16 LongText = 0xffff;
     quint32 length(int index, int column) const;
     QStringView text(int index, int column) const;
     bool isNull(int index, int column) const { return m_nulls.testBit(index * ColumnCount + column); }
     void store(qint64 rowId, const Row& values);
+    qint64 dataVersion() const;
+    // A row set over one product, for a checked write.
+    RowSetPtr rowSetOf(int index) const;
 
+public:
+    // Reads the products anew after a write refused because another copy
+    // changed the row, and gives the refusal with that added (or the
+    // failure of the reading).
+    DbError reloadAfter(const DbError& refusal);
+
+private:
     QVector<qint64> m_rowIds;
     QVector<quint32> m_starts;  // where a product's texts start in m_text
     QVector<quint16> m_lengths; // ColumnCount a product; LongText: see m_long
@@ -60,5 +102,8 @@ private:
     QBitArray m_nulls; // ColumnCount a product
     QString m_text;
     qsizetype m_unused = 0; // characters of replaced or removed products
+    // The connection that reads and writes the products and watches the
+    // file: its own writes do not move the data_version it sees.
+    std::shared_ptr<Connection> m_watch;
     qint64 m_version = -1;
 };

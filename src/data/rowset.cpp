@@ -49,6 +49,15 @@ RowSet::RowSet(std::shared_ptr<Connection> connection, const Query& query)
     open();
 }
 
+RowSet::RowSet(std::shared_ptr<Connection> connection, const QString& table, const QStringList& columns,
+               const QVector<qint64>& rowIds, const QVector<Row>& rows)
+    : m_connection(std::move(connection)), m_query{QStringLiteral("select * from %1").arg(sqlName(table)),
+                                                   {},
+                                                   table},
+      m_open(true), m_columns(columns), m_rows(rows), m_rowIds(rowIds)
+{
+}
+
 void RowSet::open()
 {
     QString text = m_query.sql;

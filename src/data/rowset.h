@@ -33,6 +33,10 @@ class RowSet
 public:
     // Opens over the given connection; see openQuery.
     RowSet(std::shared_ptr<Connection> connection, const Query& query);
+    // Over rows of `table` read elsewhere (the products held in memory), with
+    // their identities: its writes check the stored rows against these.
+    RowSet(std::shared_ptr<Connection> connection, const QString& table, const QStringList& columns,
+           const QVector<qint64>& rowIds, const QVector<Row>& rows);
 
     bool isOpen() const { return m_open; }
     bool eof() const { return m_current >= m_rows.size(); }

@@ -5,6 +5,7 @@
 #include "data/fonts.h"
 #include "data/gridmodel.h"
 #include "data/printqueue.h"
+#include "data/productlistmodel.h"
 #include "data/productstore.h"
 #include "design/sheetdesign.h"
 #include "entry/copycount.h"
@@ -48,7 +49,8 @@ QLineEdit* box(const QString& name, QWidget* parent)
 }
 } // namespace
 
-LabelEntryWindow::LabelEntryWindow(PrintQueue& queue, QWidget* parent) : QWidget(parent), m_queue(queue)
+LabelEntryWindow::LabelEntryWindow(PrintQueue& queue, ProductCatalog& products, QWidget* parent)
+    : QWidget(parent), m_queue(queue), m_catalog(products)
 {
     setObjectName(WindowNames::LabelEntry);
     setWindowTitle(QStringLiteral("Tagmill---信息输录"));
@@ -104,7 +106,7 @@ QGridLayout* LabelEntryWindow::createForm(QFrame* frame)
 // The products to pick from; they are kept in the product window.
 void LabelEntryWindow::createGrid(QFrame* frame)
 {
-    m_products = new GridModel(this);
+    m_products = new ProductListModel(m_catalog, this);
     m_products->setObjectName(QStringLiteral("Adodc1"));
     m_grid = makeGridView(QStringLiteral("DataGrid1"), m_products, frame);
     m_grid->verticalHeader()->hide();
@@ -140,7 +142,7 @@ QSize LabelEntryWindow::sizeHint() const
 
 void LabelEntryWindow::load()
 {
-    m_products->bind(ProductStore::all());
+    m_products->showAll();
     if (m_products->recordCount() > 0)
         m_grid->setCurrentIndex(m_products->index(0, 0));
     const std::optional<FieldOrder> order = FieldOrderStore::read();
@@ -154,7 +156,7 @@ void LabelEntryWindow::load()
 
 void LabelEntryWindow::showSearch(ProductField field, const QString& text)
 {
-    m_products->bind(ProductStore::search(field, trimSearchText(text)));
+    m_products->showSearch(field, trimSearchText(text));
     if (m_products->recordCount() > 0)
         m_grid->setCurrentIndex(m_products->index(0, 0));
 }
@@ -194,6 +196,15 @@ void LabelEntryWindow::moveOnFrom(int box)
         m_items[box]->setFocus();
     else
         saveLabel();
+}
+
+// Coming back to the window: another copy of the program may have changed
+// the products meanwhile.
+void LabelEntryWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Guard::step([this] { m_catalog.ensureCurrent(); });
 }
 
 bool LabelEntryWindow::eventFilter(QObject* watched, QEvent* event)

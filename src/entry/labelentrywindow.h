@@ -4,7 +4,8 @@
 
 #include <QWidget>
 
-class GridModel;
+class ProductCatalog;
+class ProductListModel;
 class PrintQueue;
 class QFrame;
 class QGridLayout;
@@ -22,12 +23,13 @@ class LabelEntryWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit LabelEntryWindow(PrintQueue& queue, QWidget* parent = nullptr);
+    LabelEntryWindow(PrintQueue& queue, ProductCatalog& products, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QGridLayout* createForm(QFrame* frame);
@@ -46,7 +48,8 @@ private:
     void moveOnFrom(int box);
 
     PrintQueue& m_queue;
-    GridModel* m_products = nullptr;
+    ProductCatalog& m_catalog;
+    ProductListModel* m_products = nullptr;
     QTableView* m_grid = nullptr;
     QLabel* m_captions[7] = {};
     QLineEdit* m_items[7] = {};

@@ -2,6 +2,7 @@
 
 #include "data/dberror.h"
 #include "data/gridmodel.h"
+#include "data/productlistmodel.h"
 #include "data/productstore.h"
 #include "products/picturebutton.h"
 #include "products/pinyin.h"
@@ -13,6 +14,7 @@
 #include "shell/windowowner.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -35,18 +37,19 @@ QLineEdit* box(const QString& name, QWidget* parent)
 }
 } // namespace
 
-ProductWindow::ProductWindow(QWidget* parent) : QWidget(parent)
+ProductWindow::ProductWindow(ProductCatalog& products, QWidget* parent)
+    : QWidget(parent), m_products(products)
 {
     setObjectName(WindowNames::Products);
     setWindowTitle(QStringLiteral("商品资料"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
-    m_model = new GridModel(this);
+    m_model = new ProductListModel(m_products, this);
     m_model->setObjectName(QStringLiteral("Adodc1"));
     m_grid = makeGridView(QStringLiteral("DataGrid1"), m_model, this);
     m_grid->setMinimumSize(460, 260);
-    connect(m_model, &GridModel::writeFailed, this,
+    connect(m_model, &ProductListModel::writeFailed, this,
             [this](int number, const QString& description) { MessageBox::error(this, number, description); });
 
     auto* right = new QVBoxLayout;
@@ -165,10 +168,19 @@ QLayout* ProductWindow::createPictureButtons()
     return pictures;
 }
 
+// Coming back to the window: another copy of the program may have changed
+// the products meanwhile.
+void ProductWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Guard::step([this] { m_products.ensureCurrent(); });
+}
+
 void ProductWindow::load()
 {
     clearEntry();
-    Guard::step([this] { m_model->bind(ProductStore::all()); });
+    Guard::step([this] { m_model->showAll(); });
 }
 
 void ProductWindow::clearEntry()
@@ -205,7 +217,7 @@ void ProductWindow::saveProduct()
     const Product product{m_code->text(), m_name->text(), m_origin->text(), m_spec->text(),
                           m_inspector->text()};
     try {
-        m_model->appendRows({ProductStore::rowOf(product)});
+        m_model->appendProduct(product);
     } catch (const DbError& e) {
         // The row was not stored: say so, and keep what was typed.
         MessageBox::error(this, e);
@@ -223,7 +235,7 @@ void ProductWindow::showAllProducts()
 {
     m_findName->clear();
     m_findCode->clear();
-    Guard::run(this, [this] { m_model->bind(ProductStore::all()); });
+    Guard::run(this, [this] { m_model->showAll(); });
 }
 
 void ProductWindow::deleteCurrentProduct()
@@ -254,6 +266,6 @@ void ProductWindow::searchByName()
 void ProductWindow::search(QLineEdit* box, QLineEdit* other, ProductField field)
 {
     other->clear();
-    const Query query = ProductStore::search(field, trimSearchText(box->text()));
-    Guard::run(this, [this, &query] { m_model->bind(query); });
+    const QString text = trimSearchText(box->text());
+    Guard::run(this, [this, field, &text] { m_model->showSearch(field, text); });
 }

@@ -4,7 +4,8 @@
 
 #include <QWidget>
 
-class GridModel;
+class ProductCatalog;
+class ProductListModel;
 class QCheckBox;
 class QFrame;
 class QGroupBox;
@@ -20,7 +21,10 @@ class ProductWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ProductWindow(QWidget* parent = nullptr);
+    explicit ProductWindow(ProductCatalog& products, QWidget* parent = nullptr);
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     QFrame* createEntryFrame();
@@ -55,6 +59,7 @@ private:
     QCheckBox* m_autoCode = nullptr;  // Check1
     QLineEdit* m_findCode = nullptr;  // Text9
     QLineEdit* m_findName = nullptr;  // Text10
-    GridModel* m_model = nullptr;     // Adodc1
-    QTableView* m_grid = nullptr;     // DataGrid1
+    ProductCatalog& m_products;
+    ProductListModel* m_model = nullptr; // Adodc1
+    QTableView* m_grid = nullptr;        // DataGrid1
 };

@@ -33,12 +33,12 @@ Program::Program()
 {
     WindowOwner& w = m_windows;
     w.registerWindow(WindowId::Main, [this] { return new MainWindow(m_windows, m_queue); });
-    w.registerWindow(WindowId::LabelEntry, [this] { return new LabelEntryWindow(m_queue); });
+    w.registerWindow(WindowId::LabelEntry, [this] { return new LabelEntryWindow(m_queue, m_products); });
     w.registerWindow(WindowId::Setup, [this] { return new SetupWindow(m_windows); });
     w.registerWindow(WindowId::About, [] { return new AboutDialog(Database::file()); });
     w.registerWindow(WindowId::PrintSettings,
                      [this]() -> QWidget* { return PrintSettingsWindow::open(m_queue, lineCaptions()); });
-    w.registerWindow(WindowId::Products, [] { return new ProductWindow; });
+    w.registerWindow(WindowId::Products, [this] { return new ProductWindow(m_products); });
     // Closing the preview keeps the report; each print lays the sheet out anew.
     w.registerWindow(
         WindowId::Report, [this] { return new SheetReport(m_queue); }, WindowOwner::OnClose::Hide,

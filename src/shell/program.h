@@ -1,10 +1,12 @@
 #pragma once
 
 #include "data/printqueue.h"
+#include "data/productcatalog.h"
 #include "shell/windowowner.h"
 
-// The program as it runs: the print queue that every window shares, and the
-// owner of the windows, which are made from here and handed what they use.
+// The program as it runs: the print queue and the products that every
+// window shares, and the owner of the windows, which are made from here and
+// handed what they use.
 class Program
 {
 public:
@@ -15,6 +17,7 @@ public:
 
     WindowOwner& windows() { return m_windows; }
     PrintQueue& queue() { return m_queue; }
+    ProductCatalog& products() { return m_products; }
 
     // Opens the first window: the set-up window, which goes on to the main
     // window when the label field order is stored.
@@ -22,5 +25,6 @@ public:
 
 private:
     PrintQueue m_queue;
+    ProductCatalog m_products;
     WindowOwner m_windows;
 };

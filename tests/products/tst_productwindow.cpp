@@ -31,6 +31,7 @@ private slots:
     void editingAfterModifyReachesTheTable();
     void writesAfterAnotherCopyChangedProducts_data();
     void writesAfterAnotherCopyChangedProducts();
+    void searchesSeeAnotherCopysProducts();
 
 private:
     QWidget* open();
@@ -363,6 +364,29 @@ void TestProductWindow::writesAfterAnotherCopyChangedProducts()
     QCOMPARE(model->rowCount(), before.size());
     for (int row = 0; row < before.size(); ++row)
         QCOMPARE(model->index(row, 1).data().toString(), before.at(row).at(1).toString());
+}
+
+// The products are held in memory for searching; what another copy of the
+// program stores meanwhile is found by the next search, and shown when the
+// user comes back to the window.
+void TestProductWindow::searchesSeeAnotherCopysProducts()
+{
+    m_window = open();
+    const int shown = grid()->model()->rowCount();
+    m_db->exec(QStringLiteral("insert into hwxx values ('zzq', '紫珠草', '广西', '段', '王芳')"));
+    TestInput::type(box("Text9"), QStringLiteral("zz"));
+    QCOMPARE(shownColumn(1), QStringList{QStringLiteral("紫珠草")});
+
+    click("Command2");
+    QCOMPARE(grid()->model()->rowCount(), shown + 1);
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+    m_db->exec(QStringLiteral("delete from hwxx where 商品编码 = 'zzq'"));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QTRY_COMPARE(grid()->model()->rowCount(), shown);
 }
 
 QTEST_MAIN(TestProductWindow)

@@ -1,7 +1,10 @@
 #include "data/gridmodel.h"
 #include "data/printqueue.h"
+#include "data/productlistmodel.h"
+#include "data/productstore.h"
 #include "design/sheetdesign.h"
 #include "printing/sheetlayout.h"
+#include "products/searchtext.h"
 #include "support/testdatabase.h"
 #include "support/testinput.h"
 #include "support/testprogram.h"
@@ -206,14 +209,17 @@ void TestBadInput::productWindowTakesAnyText()
         QVERIFY2(rows.at(0).at(column).toString() == stored, qPrintable(QString::number(column)));
 
     auto* grid = child<QTableView>(w, "DataGrid1");
-    auto* model = child<GridModel>(w, "Adodc1");
+    auto* model = child<ProductListModel>(w, "Adodc1");
     const struct {
         const char* box;
         int column;
     } searches[] = {{"Text9", 0}, {"Text10", 1}};
     for (const auto& search : searches) {
         paste(child<QLineEdit>(w, search.box), text);
-        QVERIFY(model->query().sql.contains(QStringLiteral("where")));
+        // The text searched: the grid lists what the search query lists.
+        const ProductField field = search.column == 0 ? ProductField::Code : ProductField::Name;
+        QCOMPARE(model->recordCount(),
+                 openQuery(ProductStore::search(field, trimSearchText(text)))->recordCount());
         QVERIFY2(lists(grid, search.column, stored), search.box);
     }
     QCOMPARE(m_messages->texts().size(), 1);

@@ -65,27 +65,37 @@ QString searchedText(const QString& text)
 }
 
 // Whether a value of the search's column is listed for a text of
-// `n` characters, by the rule the search query writes out.
+// `n` characters, by the rule the search query writes out. The cheap tests
+// come first: most values fail them, and their length is never counted.
 bool listed(QStringView value, QStringView text, int n)
 {
-    const int length = characters(value, 11);
     if (n == 0)
-        return length < 10;
-    const auto startsWith = [&] { return sameFolded(value.left(text.size()), text); };
+        return characters(value, 11) < 10;
+    const auto startsWith = [&] {
+        return value.size() >= text.size() && sameFolded(value.left(text.size()), text);
+    };
     if (n == 1) {
         if (startsWith())
             return true;
-        return length >= 2 && length <= 10 && sameFolded(value.right(text.size()), text);
+        if (value.size() < text.size() || !sameFolded(value.right(text.size()), text))
+            return false;
+        const int length = characters(value, 11);
+        return length >= 2 && length <= 10;
     }
     if (n == 2) {
-        // The two characters from any position 1 to 10.
-        for (int position = 0; position < 10; ++position) {
-            const qsizetype at = unitOf(value, position);
-            if (at < 0 || at + text.size() > value.size())
-                return false;
-            if (sameFolded(value.mid(at, text.size()), text))
+        // The two characters from any position 1 to 10: the first eleven
+        // characters hold them.
+        const qsizetype span = unitOf(value, 11);
+        const QStringView head = span < 0 ? value : value.left(span);
+        const qsizetype at = head.indexOf(text, 0, Qt::CaseInsensitive);
+        if (at < 0)
+            return false;
+        // Case-insensitive in QStringView reaches beyond A to Z: confirm.
+        for (qsizetype from = at; from >= 0 && from + text.size() <= head.size();
+             from = head.indexOf(text, from + 1, Qt::CaseInsensitive))
+            if (sameFolded(head.mid(from, text.size()), text) &&
+                unitOf(head, characters(head.left(from), 11)) == from)
                 return true;
-        }
         return false;
     }
     if (n <= 6)
@@ -106,62 +116,103 @@ qint64 ProductCatalog::dataVersion() const
 
 void ProductCatalog::ensureCurrent()
 {
+    if (m_pending.valid()) {
+        try {
+            adopt(m_pending.get());
+        } catch (const DbError&) {
+            // Read again here, where a failure is told.
+            m_watch.reset();
+        }
+    }
     if (!m_watch || dataVersion() != m_version)
         load();
 }
 
-void ProductCatalog::load()
+ProductCatalog::Data ProductCatalog::readAll(Connection& connection)
 {
-    auto watch = std::make_shared<Connection>();
-    m_rowIds.clear();
-    m_starts.clear();
-    m_lengths.clear();
-    m_long.clear();
-    m_nulls.clear();
-    m_text.clear();
-    m_unused = 0;
-
-    const QVariant handle = watch->database().driver()->handle();
+    const QVariant handle = connection.database().driver()->handle();
     sqlite3* db = *static_cast<sqlite3* const*>(handle.data());
     sqlite3_stmt* statement = nullptr;
     const QByteArray sql = ReadAll.toUtf8();
     if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
-        throw DbError(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+        throw DbError(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), connection.file());
     // Cells are read once, straight into the shared text.
+    Data data;
     int result;
-    Row values(ColumnCount);
     while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
+        const qsizetype index = data.rowIds.size();
+        data.rowIds.append(sqlite3_column_int64(statement, 0));
+        data.starts.append(quint32(data.text.size()));
+        data.nulls.resize((index + 1) * ColumnCount);
         for (int column = 0; column < ColumnCount; ++column) {
             const int at = column + 1;
+            const qsizetype before = data.text.size();
             switch (sqlite3_column_type(statement, at)) {
             case SQLITE_NULL:
-                values[column] = QVariant();
+                data.nulls.setBit(index * ColumnCount + column);
                 break;
             case SQLITE_INTEGER:
-                values[column] = QString::number(sqlite3_column_int64(statement, at));
+                data.text.append(QString::number(sqlite3_column_int64(statement, at)));
                 break;
             case SQLITE_FLOAT:
-                values[column] = QString::number(sqlite3_column_double(statement, at), 'g', 15);
+                data.text.append(QString::number(sqlite3_column_double(statement, at), 'g', 15));
                 break;
             default: {
-                const auto* units = static_cast<const char16_t*>(sqlite3_column_text16(statement, at));
-                values[column] =
-                    QString(reinterpret_cast<const QChar*>(units), sqlite3_column_bytes16(statement, at) / 2);
+                const auto* units = static_cast<const QChar*>(sqlite3_column_text16(statement, at));
+                data.text.append(units, sqlite3_column_bytes16(statement, at) / 2);
             }
+            }
+            const qsizetype length = data.text.size() - before;
+            if (length >= LongText) {
+                data.lengths.append(LongText);
+                data.longLengths.insert(index * ColumnCount + column, quint32(length));
+            } else {
+                data.lengths.append(quint16(length));
             }
         }
-        store(sqlite3_column_int64(statement, 0), values);
     }
     const int code = sqlite3_errcode(db);
     const QString message = QString::fromUtf8(sqlite3_errmsg(db));
     sqlite3_finalize(statement);
-    if (result != SQLITE_DONE) {
-        m_watch.reset();
-        throw DbError(code, message, watch->file());
-    }
+    if (result != SQLITE_DONE)
+        throw DbError(code, message, connection.file());
+    return data;
+}
+
+void ProductCatalog::load()
+{
+    m_pending = {};
+    auto watch = std::make_shared<Connection>();
+    Data data = readAll(*watch);
     m_watch = watch;
     m_version = dataVersion();
+    adopt(std::move(data));
+}
+
+void ProductCatalog::adopt(Data data)
+{
+    m_d = std::move(data);
     emit reloaded();
+}
+
+void ProductCatalog::preload()
+{
+    if (m_watch || m_pending.valid())
+        return;
+    try {
+        // The change counter is taken before the reading starts: a change
+        // made while it runs is seen when the products are first used.
+        m_watch = std::make_shared<Connection>();
+        m_version = dataVersion();
+    } catch (const DbError&) {
+        m_watch.reset();
+        return;
+    }
+    const QString file = Database::file();
+    m_pending = std::async(std::launch::async, [file] {
+        Connection connection(file);
+        return readAll(connection);
+    });
 }
 
 RowSetPtr ProductCatalog::rowSetOf(int index) const
@@ -197,7 +248,7 @@ int ProductCatalog::appendProduct(const Product& product)
     for (int column = 0; column < ColumnCount; ++column)
         rows->setField(column, values.at(column));
     rows->update();
-    store(rows->rowId(0), rows->row(0));
+    store(m_d, rows->rowId(0), rows->row(0));
     emit appended(size() - 1);
     return size() - 1;
 }
@@ -227,39 +278,39 @@ void ProductCatalog::removeProduct(int index)
     emit removed(index);
 }
 
-void ProductCatalog::store(qint64 rowId, const Row& values)
+void ProductCatalog::store(Data& data, qint64 rowId, const Row& values)
 {
-    const int index = size();
-    m_rowIds.append(rowId);
-    m_starts.append(quint32(m_text.size()));
-    m_nulls.resize((index + 1) * ColumnCount);
+    const qsizetype index = data.rowIds.size();
+    data.rowIds.append(rowId);
+    data.starts.append(quint32(data.text.size()));
+    data.nulls.resize((index + 1) * ColumnCount);
     for (int column = 0; column < ColumnCount; ++column) {
         const QVariant& value = values.value(column);
         const QString text = value.isNull() ? QString() : value.toString();
-        m_nulls.setBit(index * ColumnCount + column, value.isNull());
+        data.nulls.setBit(index * ColumnCount + column, value.isNull());
         if (text.size() >= LongText) {
-            m_lengths.append(LongText);
-            m_long.insert(qsizetype(index) * ColumnCount + column, quint32(text.size()));
+            data.lengths.append(LongText);
+            data.longLengths.insert(qsizetype(index) * ColumnCount + column, quint32(text.size()));
         } else {
-            m_lengths.append(quint16(text.size()));
+            data.lengths.append(quint16(text.size()));
         }
-        m_text.append(text);
+        data.text.append(text);
     }
 }
 
 quint32 ProductCatalog::length(int index, int column) const
 {
     const qsizetype at = qsizetype(index) * ColumnCount + column;
-    const quint16 length = m_lengths.at(at);
-    return length == LongText ? m_long.value(at) : length;
+    const quint16 length = m_d.lengths.at(at);
+    return length == LongText ? m_d.longLengths.value(at) : length;
 }
 
 QStringView ProductCatalog::text(int index, int column) const
 {
-    qsizetype start = m_starts.at(index);
+    qsizetype start = m_d.starts.at(index);
     for (int c = 0; c < column; ++c)
         start += length(index, c);
-    return QStringView(m_text).mid(start, length(index, column));
+    return QStringView(m_d.text).mid(start, length(index, column));
 }
 
 QVariant ProductCatalog::value(int index, int column) const
@@ -291,6 +342,7 @@ QVector<int> ProductCatalog::search(ProductField field, const QString& typed) co
     const QString searched = searchedText(typed);
     const int n = characters(searched, 7);
     QVector<int> found;
+    found.reserve(size() / 8);
     for (int index = 0; index < size(); ++index)
         if (!isNull(index, column) && listed(text(index, column), searched, n))
             found.append(index);
@@ -299,61 +351,61 @@ QVector<int> ProductCatalog::search(ProductField field, const QString& typed) co
 
 void ProductCatalog::append(qint64 rowId, const Row& values)
 {
-    store(rowId, values);
+    store(m_d, rowId, values);
 }
 
 void ProductCatalog::replace(int index, const Row& values)
 {
     // The new texts go to the end of the buffer; the old ones wait there
     // until the next load.
-    const qint64 rowId = m_rowIds.at(index);
+    const qint64 rowId = m_d.rowIds.at(index);
     const int last = size();
-    store(rowId, values);
+    store(m_d, rowId, values);
     for (int column = 0; column < ColumnCount; ++column) {
-        m_unused += length(index, column);
+        m_d.unused += length(index, column);
         const qsizetype from = qsizetype(last) * ColumnCount + column;
         const qsizetype to = qsizetype(index) * ColumnCount + column;
-        m_lengths[to] = m_lengths.at(from);
-        m_long.remove(to);
-        if (m_lengths.at(to) == LongText)
-            m_long.insert(to, m_long.value(from));
-        m_nulls.setBit(to, m_nulls.testBit(from));
+        m_d.lengths[to] = m_d.lengths.at(from);
+        m_d.longLengths.remove(to);
+        if (m_d.lengths.at(to) == LongText)
+            m_d.longLengths.insert(to, m_d.longLengths.value(from));
+        m_d.nulls.setBit(to, m_d.nulls.testBit(from));
     }
-    m_starts[index] = m_starts.at(last);
+    m_d.starts[index] = m_d.starts.at(last);
     remove(last);
 }
 
 void ProductCatalog::remove(int index)
 {
     for (int column = 0; column < ColumnCount; ++column)
-        m_unused += length(index, column);
+        m_d.unused += length(index, column);
     // Lengths kept aside for long texts move down with the products after.
     QHash<qsizetype, quint32> moved;
-    for (auto it = m_long.cbegin(); it != m_long.cend(); ++it) {
+    for (auto it = m_d.longLengths.cbegin(); it != m_d.longLengths.cend(); ++it) {
         const qsizetype product = it.key() / ColumnCount;
         if (product < index)
             moved.insert(it.key(), it.value());
         else if (product > index)
             moved.insert(it.key() - ColumnCount, it.value());
     }
-    m_long = moved;
-    m_rowIds.remove(index);
-    m_starts.remove(index);
-    m_lengths.remove(qsizetype(index) * ColumnCount, ColumnCount);
-    QBitArray nulls(m_nulls.size() - ColumnCount);
+    m_d.longLengths = moved;
+    m_d.rowIds.remove(index);
+    m_d.starts.remove(index);
+    m_d.lengths.remove(qsizetype(index) * ColumnCount, ColumnCount);
+    QBitArray nulls(m_d.nulls.size() - ColumnCount);
     for (qsizetype bit = 0; bit < nulls.size(); ++bit)
-        nulls.setBit(bit, m_nulls.testBit(bit < qsizetype(index) * ColumnCount ? bit : bit + ColumnCount));
-    m_nulls = nulls;
+        nulls.setBit(bit, m_d.nulls.testBit(bit < qsizetype(index) * ColumnCount ? bit : bit + ColumnCount));
+    m_d.nulls = nulls;
 }
 
 qsizetype ProductCatalog::bytesHeld() const
 {
-    return m_rowIds.size() * qsizetype(sizeof(qint64)) + m_starts.size() * qsizetype(sizeof(quint32)) +
-           m_lengths.size() * qsizetype(sizeof(quint16)) + m_nulls.size() / 8 + m_text.size() * 2 +
-           m_long.size() * 16;
+    return m_d.rowIds.size() * qsizetype(sizeof(qint64)) + m_d.starts.size() * qsizetype(sizeof(quint32)) +
+           m_d.lengths.size() * qsizetype(sizeof(quint16)) + m_d.nulls.size() / 8 + m_d.text.size() * 2 +
+           m_d.longLengths.size() * 16;
 }
 
 qsizetype ProductCatalog::textBytes() const
 {
-    return (m_text.size() - m_unused) * 2;
+    return (m_d.text.size() - m_d.unused) * 2;
 }

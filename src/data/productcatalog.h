@@ -3,6 +3,7 @@
 #include "data/productstore.h"
 
 #include <QObject>
+#include <future>
 #include <memory>
 
 #include <QBitArray>
@@ -22,6 +23,8 @@
 // file (the engine's data_version, one cheap statement) and reads the
 // products anew when it has. Its own writes check, as every write of the
 // program does, that the stored row still holds what the catalog holds.
+class Connection;
+
 class ProductCatalog : public QObject
 {
     Q_OBJECT
@@ -35,12 +38,15 @@ public:
     // DbError.
     void load();
     bool isLoaded() const { return m_watch != nullptr; }
+    // Starts reading the products in the background, so that the first
+    // window that shows them finds them read. Failures wait for that window.
+    void preload();
     // Reads the products when they have not been read, or anew when another
     // copy of the program has changed the file since. Throws DbError.
     void ensureCurrent();
 
-    int size() const { return int(m_rowIds.size()); }
-    qint64 rowId(int index) const { return m_rowIds.at(index); }
+    int size() const { return int(m_d.rowIds.size()); }
+    qint64 rowId(int index) const { return m_d.rowIds.at(index); }
     // A product's value in column 0 … 4 (code, name, origin, specification,
     // inspector); a null QVariant for Null.
     QVariant value(int index, int column) const;
@@ -58,6 +64,10 @@ public:
     // products anew; after a refused change, see reloadAfter). Returns the
     // new product's index.
     int appendProduct(const Product& product);
+    // Reads the products anew after a write refused because another copy
+    // changed the row, and gives the refusal with that added (or the
+    // failure of the reading).
+    DbError reloadAfter(const DbError& refusal);
     void changeValue(int index, int column, const QVariant& value);
     void removeProduct(int index);
 
@@ -79,29 +89,32 @@ signals:
     void removed(int index);
 
 private:
+    // The products as read: their texts share one buffer.
+    struct Data {
+        QVector<qint64> rowIds;
+        QVector<quint32> starts;  // where a product's texts start in text
+        QVector<quint16> lengths; // ColumnCount a product; LongText: see longLengths
+        QHash<qsizetype, quint32> longLengths;
+        QBitArray nulls; // ColumnCount a product
+        QString text;
+        qsizetype unused = 0; // characters of replaced or removed products
+    };
     static constexpr quint16 LongText = 0xffff;
     quint32 length(int index, int column) const;
     QStringView text(int index, int column) const;
-    bool isNull(int index, int column) const { return m_nulls.testBit(index * ColumnCount + column); }
-    void store(qint64 rowId, const Row& values);
+    bool isNull(int index, int column) const { return m_d.nulls.testBit(index * ColumnCount + column); }
+    static void store(Data& data, qint64 rowId, const Row& values);
     qint64 dataVersion() const;
     // A row set over one product, for a checked write.
     RowSetPtr rowSetOf(int index) const;
 
-public:
-    // Reads the products anew after a write refused because another copy
-    // changed the row, and gives the refusal with that added (or the
-    // failure of the reading).
-    DbError reloadAfter(const DbError& refusal);
+    // Reads every product over `connection`. Throws DbError.
+    static Data readAll(Connection& connection);
+    void adopt(Data data);
 
-private:
-    QVector<qint64> m_rowIds;
-    QVector<quint32> m_starts;  // where a product's texts start in m_text
-    QVector<quint16> m_lengths; // ColumnCount a product; LongText: see m_long
-    QHash<qsizetype, quint32> m_long;
-    QBitArray m_nulls; // ColumnCount a product
-    QString m_text;
-    qsizetype m_unused = 0; // characters of replaced or removed products
+    Data m_d;
+    // Products being read in the background since preload().
+    std::future<Data> m_pending;
     // The connection that reads and writes the products and watches the
     // file: its own writes do not move the data_version it sees.
     std::shared_ptr<Connection> m_watch;

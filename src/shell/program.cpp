@@ -12,6 +12,8 @@
 #include "shell/mainwindow.h"
 #include "shell/setupwindow.h"
 
+#include <QTimer>
+
 namespace
 {
 // The item on each of the seven lines of a label, as the field order has
@@ -26,6 +28,11 @@ QStringList lineCaptions()
     });
     return captions;
 }
+} // namespace
+
+namespace
+{
+constexpr int StartedAfter = 50; // milliseconds
 } // namespace
 
 // The one list of the program's windows.
@@ -51,4 +58,7 @@ void Program::start()
 {
     if (!m_windows.show(WindowId::Setup))
         m_windows.show(WindowId::Main);
+    // The products are read in the background once the first window is up,
+    // so that the windows that search them open at once.
+    QTimer::singleShot(StartedAfter, &m_products, [this] { m_products.preload(); });
 }

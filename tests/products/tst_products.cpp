@@ -27,6 +27,7 @@ private slots:
     void searchEqualsSixteenComparisons();
 
     void catalogFollowsWrites();
+    void preloadedCatalogSeesLaterChanges();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -300,6 +301,25 @@ void TestProducts::catalogFollowsWrites()
     QCOMPARE(catalog.search(ProductField::Code, QStringLiteral("dg")), (QVector<int>{0, 2}));
     QCOMPARE(catalog.search(ProductField::Name, QStringLiteral("长长")), (QVector<int>{1}));
     QCOMPARE(catalog.search(ProductField::Name, QStringLiteral("黄芪")), QVector<int>{});
+}
+
+// Products read in the background are used once the first window needs
+// them; a change another copy made since is seen then.
+void TestProducts::preloadedCatalogSeesLaterChanges()
+{
+    TestDatabase db;
+    db.exec(QStringLiteral("insert into hwxx values ('dg', '当归', '甘肃', '片', '张明')"));
+    ProductCatalog quiet;
+    quiet.preload();
+    quiet.ensureCurrent();
+    QCOMPARE(quiet.size(), 1);
+
+    ProductCatalog catalog;
+    catalog.preload();
+    db.exec(QStringLiteral("insert into hwxx values ('hq', '黄芪', '山西', '片', '李华')"));
+    catalog.ensureCurrent();
+    QCOMPARE(catalog.size(), 2);
+    QCOMPARE(catalog.search(ProductField::Code, QStringLiteral("hq")), QVector<int>{1});
 }
 
 QTEST_GUILESS_MAIN(TestProducts)

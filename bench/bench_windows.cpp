@@ -1,0 +1,143 @@
+// The windows as the user meets them, in the real program's windows: one
+// keystroke of either product search in label entry, from the key event to
+// the grid painted, and opening each window with a grid, from the show to
+// the window painted, over 1,000, 10,000 and 100,000 products (and a queue
+// of 10,000 labels). The floor, measured in the same run, is the grid's bare
+// repaint; every figure is printed beside it, medians of interleaved runs.
+#include "data/connection.h"
+#include "data/productcatalog.h"
+#include "sampleproducts.h"
+#include "shell/messagebox.h"
+#include "shell/program.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace
+{
+constexpr int Runs = 21;
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+double timeMs(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+void type(QWidget* box, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(box, &press);
+}
+
+void backspace(QWidget* box)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(box, &press);
+}
+
+// The window painted now, as the screen would get it.
+void paint(QWidget* window)
+{
+    window->repaint();
+}
+
+struct Keystrokes {
+    double name, code, empty, floor;
+};
+
+// One keystroke into each search box of label entry, and back to empty.
+Keystrokes keystrokes(Program& program)
+{
+    QWidget* entry = program.windows().show(WindowId::LabelEntry);
+    auto* grid = entry->findChild<QTableView*>(QStringLiteral("DataGrid1"));
+    auto* name = entry->findChild<QLineEdit*>(QStringLiteral("Text1"));
+    auto* code = entry->findChild<QLineEdit*>(QStringLiteral("Text8"));
+    QApplication::processEvents();
+    std::vector<double> names, codes, empties, floors;
+    for (int i = 0; i < Runs; ++i) {
+        floors.push_back(timeMs([&] { paint(grid->viewport()); }));
+        names.push_back(timeMs([&] {
+            type(name, QStringLiteral("片"));
+            paint(grid->viewport());
+        }));
+        empties.push_back(timeMs([&] {
+            backspace(name);
+            paint(grid->viewport());
+        }));
+        codes.push_back(timeMs([&] {
+            type(code, QStringLiteral("c"));
+            paint(grid->viewport());
+        }));
+        backspace(code);
+        QApplication::processEvents();
+    }
+    program.windows().unload(WindowId::LabelEntry);
+    return {median(names), median(codes), median(empties), median(floors)};
+}
+
+// A window shown and painted; `first` the first time in the run.
+double opening(Program& program, WindowId id)
+{
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i) {
+        times.push_back(timeMs([&] {
+            QWidget* w = program.windows().show(id);
+            paint(w);
+        }));
+        program.windows().unload(id);
+        QApplication::processEvents();
+    }
+    return median(times);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    MessageBox::setTestMode(true);
+    QTemporaryDir dir;
+    std::printf("%9s | %-28s | %-28s | %-28s | %s\n", "products", "keystroke name 片 (ms, xfloor)",
+                "keystroke code c", "back to empty (all rows)", "grid repaint (floor)");
+    for (int products : {1000, 10000, 100000}) {
+        const QString path = dir.filePath(QStringLiteral("qtv%1.mdb").arg(products));
+        SampleProducts::makeDatabase(path, products, products == 10000 ? 10000 : 0);
+        Database::setFile(path);
+        Program program;
+        program.windows().show(WindowId::Main);
+        const Keystrokes k = keystrokes(program);
+        std::printf(
+            "%9d | %8.2f %5.1fx             | %8.2f %5.1fx             | %8.2f %5.1fx             | %.2f\n",
+            products, k.name, k.name / k.floor, k.code, k.code / k.floor, k.empty, k.empty / k.floor,
+            k.floor);
+        std::printf(
+            "          open (ms): products %.1f, label entry %.1f, print settings %.1f, main%s %.1f\n",
+            opening(program, WindowId::Products), opening(program, WindowId::LabelEntry),
+            opening(program, WindowId::PrintSettings), products == 10000 ? " (10,000 queued)" : "",
+            timeMs([&] {
+                program.windows().reloadMain();
+                paint(program.windows().find(WindowId::Main));
+            }));
+        const ProductCatalog& catalog = program.products();
+        std::printf("          products held: %.2f MB for %.2f MB of text (%.2fx)\n",
+                    catalog.bytesHeld() / 1e6, catalog.textBytes() / 1e6,
+                    double(catalog.bytesHeld()) / double(catalog.textBytes()));
+    }
+    return 0;
+}

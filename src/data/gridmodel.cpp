@@ -28,6 +28,9 @@ int GridModel::refresh(int keep)
         return -1;
     }
     RowSetPtr fresh = openQuery(m_query);
+    // As many rows as the grid has read, so that it keeps its place.
+    while (fresh->canFetchMore() && fresh->recordCount() < m_rowSet->recordCount())
+        fresh->fetchMore();
     if (fresh->sameRowsAs(*m_rowSet))
         return keep;
     const qint64 kept = keep >= 0 && keep < m_rowSet->recordCount() ? m_rowSet->rowId(keep) : -1;
@@ -71,6 +74,27 @@ std::optional<QVariant> GridModel::value(int row, const QString& columnName) con
 int GridModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() || !m_rowSet ? 0 : m_rowSet->recordCount();
+}
+
+bool GridModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_rowSet && m_rowSet->canFetchMore();
+}
+
+void GridModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    // The next rows are read before the grid is told how many came.
+    const RowSet::Page page = m_rowSet->nextPage();
+    if (page.rows.isEmpty()) {
+        m_rowSet->add(page);
+        return;
+    }
+    const int before = m_rowSet->recordCount();
+    beginInsertRows(QModelIndex(), before, before + int(page.rows.size()) - 1);
+    m_rowSet->add(page);
+    endInsertRows();
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const

@@ -14,15 +14,25 @@ const QString InsertSql =
     QStringLiteral("insert into back (_rowid_, 第1项, 第2项, 第3项, 第4项, 第5项, 第6项, 第7项, 记录个数) "
                    "values (:id, :l1, :l2, :l3, :l4, :l5, :l6, :l7, :number)");
 
+// The grid reads the queue a page at a time: a long queue opens at once.
+constexpr int PageSize = 200;
+
 Query queueRows()
 {
-    return {QStringLiteral("select *  from back"), {}, QStringLiteral("back")};
+    return {QStringLiteral("select *  from back"), {}, QStringLiteral("back"), PageSize};
 }
 } // namespace
 
 PrintQueue::PrintQueue(QObject* parent) : QObject(parent)
 {
-    connect(&m_model, &GridModel::recordCountChanged, this, &PrintQueue::countChanged);
+    // The count is what is stored, however many rows the grid has read.
+    connect(&m_model, &GridModel::recordCountChanged, this, [this] {
+        skipOnDbError([this] {
+            const RowSetPtr count = openQuery({QStringLiteral("select count(*) from back")});
+            m_count = count->eof() ? 0 : count->field(0).toInt();
+        });
+        emit countChanged(m_count);
+    });
 }
 
 void PrintQueue::load()

@@ -21,7 +21,8 @@ public:
     // anything else) has changed them; see GridModel::refresh.
     int refresh(int keep = -1);
     GridModel* model() { return &m_model; }
-    int recordCount() const { return m_model.recordCount(); }
+    // The labels stored in the queue.
+    int recordCount() const { return m_count; }
 
     enum class Append { Stored, SheetFull };
     // Queues `copies` copies of one label, given by its seven lines, each
@@ -45,4 +46,5 @@ signals:
 
 private:
     GridModel m_model;
+    int m_count = 0;
 };

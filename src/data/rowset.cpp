@@ -60,7 +60,19 @@ RowSet::RowSet(std::shared_ptr<Connection> connection, const QString& table, con
 
 void RowSet::open()
 {
+    m_rows.clear();
+    m_rowIds.clear();
+    m_columns.clear();
+    m_current = 0;
+    m_edit = Edit::None;
+    m_more = false;
+    add(read(-1));
+}
+
+RowSet::Page RowSet::read(qint64 after) const
+{
     QString text = m_query.sql;
+    QVariantMap params = m_query.params;
     if (!m_query.table.isEmpty()) {
         // A written row set also reads each row's rowid, so that its writes
         // reach exactly that row.
@@ -69,19 +81,22 @@ void RowSet::open()
             throw DbError(DbErrorNumber::ReadOnlyRowSet, tr("该记录集不能更新。"));
         text.replace(star, 1, QStringLiteral("_rowid_, *"));
     }
-    QSqlQuery q = m_connection->exec(text, m_query.params);
-    m_rows.clear();
-    m_rowIds.clear();
-    m_columns.clear();
-    m_current = 0;
-    m_edit = Edit::None;
+    const bool paged = m_query.pageSize > 0 && !m_query.table.isEmpty();
+    if (paged) {
+        text += QStringLiteral(" where _rowid_ > :afterRow order by _rowid_ limit :pageSize");
+        params.insert(QStringLiteral(":afterRow"), after);
+        params.insert(QStringLiteral(":pageSize"), m_query.pageSize);
+    }
+    QSqlQuery q = m_connection->exec(text, params);
+    Page page;
     m_open = q.isSelect();
     if (!m_open)
-        return;
+        return page;
     const QSqlRecord rec = q.record();
     const int skip = m_query.table.isEmpty() ? 0 : 1;
-    for (int i = skip; i < rec.count(); ++i)
-        m_columns << rec.fieldName(i);
+    if (m_columns.isEmpty())
+        for (int i = skip; i < rec.count(); ++i)
+            m_columns << rec.fieldName(i);
     while (q.next()) {
         Row row;
         row.reserve(m_columns.size());
@@ -89,11 +104,25 @@ void RowSet::open()
             QVariant v = q.value(i);
             row << (v.isNull() ? QVariant() : v);
         }
-        m_rows << row;
+        page.rows << row;
         if (skip)
-            m_rowIds << q.value(0).toLongLong();
+            page.rowIds << q.value(0).toLongLong();
     }
     q.finish();
+    page.more = paged && page.rows.size() == m_query.pageSize;
+    return page;
+}
+
+RowSet::Page RowSet::nextPage() const
+{
+    return m_more ? read(m_rowIds.isEmpty() ? -1 : m_rowIds.constLast()) : Page();
+}
+
+void RowSet::add(const Page& page)
+{
+    m_rows += page.rows;
+    m_rowIds += page.rowIds;
+    m_more = page.more;
 }
 
 bool RowSet::sameRowsAs(const RowSet& other) const

@@ -13,10 +13,15 @@ using Row = QVector<QVariant>;
 // One SQL text with its parameters, bound by name (":t"). A query that
 // names its base table selects "*" from that table, and a row set over it
 // can be written; without one it is read-only.
+// A query over a whole table (no where, no order) can be read a page at a
+// time: the first `pageSize` rows when the row set opens, the next ones as a
+// grid scrolls to them, by row identity, so that no lock is held between
+// pages.
 struct Query {
     QString sql;
     QVariantMap params = {};
     QString table = {};
+    int pageSize = 0; // 0: every row at once
 };
 
 // The rows of one SQL result with a current row. All rows are read when the
@@ -40,7 +45,19 @@ public:
 
     bool isOpen() const { return m_open; }
     bool eof() const { return m_current >= m_rows.size(); }
+    // Rows read so far (all of them, but for a paged query).
     int recordCount() const { return m_rows.size(); }
+    bool canFetchMore() const { return m_more; }
+    // The next page of a paged query, read but not yet added.
+    struct Page {
+        QVector<Row> rows;
+        QVector<qint64> rowIds;
+        bool more = false;
+    };
+    Page nextPage() const;
+    void add(const Page& page);
+    // Reads and adds the next page.
+    void fetchMore() { add(nextPage()); }
     void moveTo(int row);
 
     const QStringList& columnNames() const { return m_columns; }
@@ -75,6 +92,9 @@ public:
 private:
     enum class Write { Change, Delete };
     void open();
+    // Reads the rows after the identity `after`: a page of a paged query,
+    // or every row.
+    Page read(qint64 after) const;
     void requireBase() const;
     void requireCurrent() const;
     // Reads the stored row with this identity; false when there is none.
@@ -84,10 +104,12 @@ private:
 
     std::shared_ptr<Connection> m_connection;
     Query m_query; // its table empty: read-only
-    bool m_open = false;
-    QStringList m_columns;
+    // Set by the first read, which also learns the column names.
+    mutable bool m_open = false;
+    mutable QStringList m_columns;
     QVector<Row> m_rows;
     QVector<qint64> m_rowIds;
+    bool m_more = false;
     int m_current = 0;
 
     enum class Edit { None, Add, Change } m_edit = Edit::None;

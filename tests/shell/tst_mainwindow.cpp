@@ -25,6 +25,7 @@ private slots:
     void newSheetReportsAFailedClear();
     void exitAsksFirst();
     void windowsStayInFrontOfTheMainWindow();
+    void longQueueIsReadAsItIsShown();
     void deleteMeetsAnotherCopysNewSheet();
     void comingBackShowsTheStoredQueue_data();
     void comingBackShowsTheStoredQueue();
@@ -249,6 +250,28 @@ void TestMainWindow::comingBackShowsTheStoredQueue()
     if (!meantime.isEmpty() && meantime.first().startsWith(QStringLiteral("update")))
         QCOMPARE(grid->model()->index(current.row(), 1).data().toString(), QStringLiteral("四川"));
     QVERIFY(m_messages->texts().isEmpty());
+}
+
+// A long queue opens at once: the count is the stored one, the grid reads
+// the rows a page at a time as the user scrolls, and a delete far down
+// reaches the row shown.
+void TestMainWindow::longQueueIsReadAsItIsShown()
+{
+    m_db->queueLabels(450, QStringLiteral("当归"), true);
+    MainWindow* w = openMain();
+    auto* grid = w->findChild<QTableView*>(QStringLiteral("DataGrid1"));
+    QCOMPARE(count(), QStringLiteral("450"));
+    QVERIFY(grid->model()->rowCount() < 450);
+    while (grid->model()->canFetchMore(QModelIndex()))
+        grid->model()->fetchMore(QModelIndex());
+    QCOMPARE(grid->model()->rowCount(), 450);
+    QCOMPARE(grid->model()->index(449, 0).data().toString(), QStringLiteral("当归450"));
+
+    grid->setCurrentIndex(grid->model()->index(399, 0));
+    m_messages->answerNext(true);
+    w->findChild<QPushButton*>(QStringLiteral("Command4"))->click();
+    QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from back where 第1项 = '当归400'")).toInt(), 0);
+    QCOMPARE(count(), QStringLiteral("449"));
 }
 
 QTEST_MAIN(TestMainWindow)

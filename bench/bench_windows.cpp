@@ -134,6 +134,22 @@ int main(int argc, char** argv)
                 program.windows().reloadMain();
                 paint(program.windows().find(WindowId::Main));
             }));
+        {
+            // The first product window of a run, as the user meets it: the
+            // products were read in the background after the start, or not.
+            Program fresh;
+            fresh.products().preload();
+            QElapsedTimer wait;
+            wait.start();
+            while (wait.elapsed() < 1000)
+                QApplication::processEvents();
+            const double preloaded = timeMs([&] { paint(fresh.windows().show(WindowId::Products)); });
+            Program cold;
+            const double unread = timeMs([&] { paint(cold.windows().show(WindowId::Products)); });
+            std::printf(
+                "          first product window: %.1f ms after the background read, %.1f ms without it\n",
+                preloaded, unread);
+        }
         const ProductCatalog& catalog = program.products();
         std::printf("          products held: %.2f MB for %.2f MB of text (%.2fx)\n",
                     catalog.bytesHeld() / 1e6, catalog.textBytes() / 1e6,

@@ -44,8 +44,12 @@ QFont Fonts::screenSong(double pointSize)
 
 QFont Fonts::kai(double pointSize)
 {
+    // Where KaiTi is missing, no Kai face draws readable Latin letters (the
+    // AR PL Kai face's "Tagmill" reads "Tagmi11", and DejaVu Serif's l looks
+    // like a 1 at title size): the titles, which are Latin, take the
+    // windows' own Song face, already loaded for everything else.
     return screenFont(
-        {QStringLiteral("KaiTi"), QStringLiteral("AR PL UKai CN"), QStringLiteral("Noto Serif CJK SC")},
+        {QStringLiteral("KaiTi"), QStringLiteral("Noto Serif CJK SC"), QStringLiteral("AR PL UKai CN")},
         pointSize);
 }
 

@@ -14,16 +14,6 @@ enum SettingsColumn { TopMargin, BottomMargin, LeftMargin, RightMargin, FontSize
 // Columns of bqsz: the box's name, top and left.
 enum PositionColumn { BoxName, BoxTop, BoxLeft };
 
-// Box names compare as the database compares them: A to Z ignoring case.
-QString nameKey(const QString& name)
-{
-    QString key = name;
-    for (QChar& c : key)
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + ('a' - 'A'));
-    return key;
-}
-
 // The box table as one write transaction finds it: the names of its
 // columns, and the first row of each box name, where the sheet reads it.
 struct BoxTable {
@@ -50,7 +40,7 @@ BoxTable readBoxTable(Connection& connection)
     while (q.next()) {
         const qint64 id = q.value(0).toLongLong();
         const StoredBoxPosition row{value(BoxName).toString(), value(BoxTop), value(BoxLeft)};
-        const QString key = nameKey(row.name);
+        const QString key = boxNameKey(row.name);
         if (!table.firstRow.contains(key)) {
             table.firstRow.insert(key, id);
             table.rows.insert(id, row);
@@ -63,7 +53,7 @@ BoxPositionStore::BoxRows rowsOf(const BoxTable& table, const QStringList& names
 {
     BoxPositionStore::BoxRows rows;
     for (const QString& name : names) {
-        const auto id = table.firstRow.constFind(nameKey(name));
+        const auto id = table.firstRow.constFind(boxNameKey(name));
         if (id == table.firstRow.cend())
             rows << std::nullopt;
         else
@@ -79,7 +69,7 @@ void writeRows(Connection& connection, const BoxTable& table, const QStringList&
     const QString top = sqlName(table.columns.at(BoxTop));
     const QString left = sqlName(table.columns.at(BoxLeft));
     for (int i = 0; i < names.size(); ++i) {
-        const auto id = table.firstRow.constFind(nameKey(names.at(i)));
+        const auto id = table.firstRow.constFind(boxNameKey(names.at(i)));
         const std::optional<StoredBoxPosition>& row = rows.at(i);
         if (!row) {
             if (id != table.firstRow.cend())
@@ -193,4 +183,13 @@ void BoxPositionStore::restore(const QStringList& names, const BoxRows& rows)
         writeRows(connection, readBoxTable(connection), names, rows);
         return true;
     });
+}
+
+QString boxNameKey(const QString& name)
+{
+    QString key = name;
+    for (QChar& c : key)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return key;
 }

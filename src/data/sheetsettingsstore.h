@@ -32,6 +32,9 @@ QVector<SettingKind> columnKinds();
 std::optional<StoredSheetSettings> read();
 } // namespace SheetSettingsStore
 
+// A box name as the database compares it: A to Z ignoring case.
+QString boxNameKey(const QString& name);
+
 // Where each text box stands (table bqsz): its name ("Label1" … "Label112"),
 // its top and its left in twips, as stored.
 struct StoredBoxPosition {

@@ -19,16 +19,6 @@ void set(double& target, const QVariant& stored)
     if (const auto v = storedSetting(stored))
         target = *v;
 }
-
-// Box names compare as the database compares them: A to Z ignoring case.
-QString nameKey(const QString& name)
-{
-    QString key = name;
-    for (QChar& c : key)
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + ('a' - 'A'));
-    return key;
-}
 } // namespace
 
 std::optional<double> storedSetting(const QVariant& value)
@@ -79,12 +69,12 @@ SheetLayout layoutSheet(const std::optional<StoredSheetSettings>& settings,
 
     QHash<QString, const StoredBoxPosition*> byName;
     for (const StoredBoxPosition& position : positions) {
-        const QString key = nameKey(position.name);
+        const QString key = boxNameKey(position.name);
         if (!byName.contains(key))
             byName.insert(key, &position);
     }
     for (int n = 1; n <= Sheet::BoxCount; ++n) {
-        const StoredBoxPosition* position = byName.value(nameKey(Sheet::boxName(n)));
+        const StoredBoxPosition* position = byName.value(boxNameKey(Sheet::boxName(n)));
         if (!position)
             continue;
         Sheet::Rect& rect = layout.boxes[n - 1].rect;

@@ -12,6 +12,7 @@
 #include "printing/sheetpicture.h"
 #include "printing/sheetreport.h"
 #include "printing/stockarrangement.h"
+#include "support/pdfwords.h"
 #include "support/testdatabase.h"
 #include "support/testinput.h"
 #include "support/testprogram.h"
@@ -51,23 +52,6 @@ QVector<int> boxesOfLabel(int label)
     return boxes;
 }
 
-// Every word pdftotext finds, with the top left corner of its box in points.
-QHash<QString, QPointF> pdfWords(const QString& pdf)
-{
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    if (!pdftotext.waitForFinished() || pdftotext.exitCode() != 0)
-        return {};
-    static const QRegularExpression word(QStringLiteral(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re"));
-    QHash<QString, QPointF> words;
-    auto it = word.globalMatch(QString::fromUtf8(pdftotext.readAllStandardOutput()));
-    while (it.hasNext()) {
-        const auto m = it.next();
-        words.insert(m.captured(3), QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()));
-    }
-    return words;
-}
 } // namespace
 
 Q_DECLARE_METATYPE(Action)

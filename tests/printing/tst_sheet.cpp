@@ -4,6 +4,7 @@
 #include "printing/sheetlayout.h"
 #include "printing/sheetpainter.h"
 #include "printing/sheetreport.h"
+#include "support/pdfwords.h"
 #include "support/testdatabase.h"
 #include "support/testprogram.h"
 
@@ -58,24 +59,6 @@ const Margins DeliveredMargins{1000, 1000, 680, 680};
 Margins marginsOf(const SheetLayout& layout)
 {
     return {layout.topMargin, layout.bottomMargin, layout.leftMargin, layout.rightMargin};
-}
-
-// Every word pdftotext finds, with the top left corner of its box in points.
-QHash<QString, QPointF> pdfWords(const QString& pdf)
-{
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    if (!pdftotext.waitForFinished() || pdftotext.exitCode() != 0)
-        return {};
-    static const QRegularExpression word(QStringLiteral(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re"));
-    QHash<QString, QPointF> words;
-    auto it = word.globalMatch(QString::fromUtf8(pdftotext.readAllStandardOutput()));
-    while (it.hasNext()) {
-        const auto m = it.next();
-        words.insert(m.captured(3), QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()));
-    }
-    return words;
 }
 
 QByteArray fileBytes(const QString& path)

@@ -106,7 +106,10 @@ bool listed(QStringView value, QStringView text, int n)
 
 ProductCatalog::ProductCatalog(QObject* parent) : QObject(parent) {}
 
-ProductCatalog::~ProductCatalog() = default;
+ProductCatalog::~ProductCatalog()
+{
+    m_stopReading->store(true);
+}
 
 qint64 ProductCatalog::dataVersion() const
 {
@@ -128,7 +131,7 @@ void ProductCatalog::ensureCurrent()
         load();
 }
 
-ProductCatalog::Data ProductCatalog::readAll(Connection& connection)
+ProductCatalog::Data ProductCatalog::readAll(Connection& connection, const std::atomic<bool>* stop)
 {
     const QVariant handle = connection.database().driver()->handle();
     sqlite3* db = *static_cast<sqlite3* const*>(handle.data());
@@ -140,6 +143,10 @@ ProductCatalog::Data ProductCatalog::readAll(Connection& connection)
     Data data;
     int result;
     while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
+        if (stop && stop->load(std::memory_order_relaxed)) {
+            result = SQLITE_DONE;
+            break;
+        }
         const qsizetype index = data.rowIds.size();
         data.rowIds.append(sqlite3_column_int64(statement, 0));
         data.starts.append(quint32(data.text.size()));
@@ -209,9 +216,9 @@ void ProductCatalog::preload()
         return;
     }
     const QString file = Database::file();
-    m_pending = std::async(std::launch::async, [file] {
+    m_pending = std::async(std::launch::async, [file, stop = m_stopReading] {
         Connection connection(file);
-        return readAll(connection);
+        return readAll(connection, stop.get());
     });
 }
 

@@ -3,6 +3,7 @@
 #include "data/productstore.h"
 
 #include <QObject>
+#include <atomic>
 #include <future>
 #include <memory>
 
@@ -109,12 +110,17 @@ private:
     RowSetPtr rowSetOf(int index) const;
 
     // Reads every product over `connection`. Throws DbError.
-    static Data readAll(Connection& connection);
+    // Reads every product; stops early, with the rows read so far, once
+    // `stop` is set.
+    static Data readAll(Connection& connection, const std::atomic<bool>* stop = nullptr);
     void adopt(Data data);
 
     Data m_d;
     // Products being read in the background since preload().
     std::future<Data> m_pending;
+    // Set when the catalog goes before the background read has ended: the
+    // program does not wait for products it will never show.
+    std::shared_ptr<std::atomic<bool>> m_stopReading = std::make_shared<std::atomic<bool>>(false);
     // The connection that reads and writes the products and watches the
     // file: its own writes do not move the data_version it sees.
     std::shared_ptr<Connection> m_watch;

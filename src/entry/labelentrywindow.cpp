@@ -13,6 +13,7 @@
 #include "shell/gridview.h"
 #include "shell/guard.h"
 #include "shell/messagebox.h"
+#include "shell/textcolor.h"
 #include "shell/windowowner.h"
 
 #include <QEvent>
@@ -81,7 +82,7 @@ QGridLayout* LabelEntryWindow::createForm(QFrame* frame)
     form->addWidget(m_code, 0, 1);
     auto* searchMark = new QLabel(QStringLiteral("（查询）"), frame);
     searchMark->setObjectName(QStringLiteral("Label9"));
-    searchMark->setStyleSheet(QStringLiteral("color: red;"));
+    setTextColor(searchMark, Qt::red);
     form->addWidget(searchMark, 0, 2);
     for (int k = 0; k < Sheet::LinesPerLabel; ++k) {
         const QString number = QString::number(k + 1);

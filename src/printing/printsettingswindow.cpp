@@ -13,6 +13,7 @@
 #include "printing/sheetpicture.h"
 #include "printing/stockarrangement.h"
 #include "shell/messagebox.h"
+#include "shell/textcolor.h"
 #include "shell/windowowner.h"
 
 #include <QAction>
@@ -365,7 +366,7 @@ void PrintSettingsWindow::createWarningAndMap(QWidget* outerFrame)
         text(QStringLiteral("warning"), QStringLiteral("非熟悉本系统者请不要调动标签设置，否则可能影响打印"),
              twipRect(6840, 1920, 2460, 420), outerFrame);
     warning->setWordWrap(true);
-    warning->setStyleSheet(QStringLiteral("color: red;"));
+    setTextColor(warning, Qt::red);
     text(QStringLiteral("mapHeading"), QStringLiteral("标签设置位置图："), twipRect(6840, 2640, 2295, 495),
          outerFrame);
     for (int label = 1; label <= Sheet::LabelCount; ++label) {

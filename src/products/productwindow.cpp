@@ -11,6 +11,7 @@
 #include "shell/gridview.h"
 #include "shell/guard.h"
 #include "shell/messagebox.h"
+#include "shell/textcolor.h"
 #include "shell/windowowner.h"
 
 #include <QCheckBox>
@@ -88,7 +89,7 @@ QFrame* ProductWindow::createEntryFrame()
     }
     m_autoCode = new QCheckBox(QStringLiteral("自动生成拼音码"), entry);
     m_autoCode->setObjectName(QStringLiteral("Check1"));
-    m_autoCode->setStyleSheet(QStringLiteral("color: red;"));
+    setTextColor(m_autoCode, Qt::red);
     m_autoCode->setChecked(true);
     m_code->setEnabled(false);
     // The code made from the name stays readable while the box is locked.

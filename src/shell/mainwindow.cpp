@@ -6,6 +6,7 @@
 #include "shell/currentrow.h"
 #include "shell/guard.h"
 #include "shell/messagebox.h"
+#include "shell/textcolor.h"
 #include "shell/windowowner.h"
 
 #include <QAction>
@@ -42,7 +43,7 @@ MainWindow::MainWindow(WindowOwner& windows, PrintQueue& queue, QWidget* parent)
     auto* title = new QLabel(QStringLiteral("Tagmill"), central);
     title->setObjectName(QStringLiteral("Label1"));
     title->setFont(Fonts::kai(21.75));
-    title->setStyleSheet(QStringLiteral("color: #800000;"));
+    setTextColor(title, QColor(0x80, 0x00, 0x00));
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
     layout->addWidget(createQueueFrame(central), 1);
@@ -111,10 +112,10 @@ QFrame* MainWindow::createQueueFrame(QWidget* parent)
     auto* row = new QHBoxLayout;
     auto* caption = new QLabel(QStringLiteral("现在可打印的标签个数为："), frame);
     caption->setObjectName(QStringLiteral("Label3"));
-    caption->setStyleSheet(QStringLiteral("color: red;"));
+    setTextColor(caption, Qt::red);
     m_count = new QLabel(frame);
     m_count->setObjectName(QStringLiteral("Label2"));
-    m_count->setStyleSheet(QStringLiteral("color: #808000; font-weight: bold;"));
+    setTextColor(m_count, QColor(0x80, 0x80, 0x00), true);
     row->addWidget(caption);
     row->addWidget(m_count);
     row->addStretch();

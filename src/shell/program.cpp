@@ -28,10 +28,20 @@ QStringList lineCaptions()
     });
     return captions;
 }
-} // namespace
 
-namespace
+// Whether the label field order is stored in full. A file or table that
+// cannot be read counts as no order: the set-up window then opens, as it
+// does for an incomplete one.
+bool fieldOrderStored()
 {
+    bool complete = false;
+    Guard::step([&complete] {
+        const std::optional<FieldOrder> order = FieldOrderStore::read();
+        complete = order && order->isComplete();
+    });
+    return complete;
+}
+
 constexpr int StartedAfter = 50; // milliseconds
 } // namespace
 
@@ -56,7 +66,9 @@ Program::~Program() = default;
 
 void Program::start()
 {
-    if (!m_windows.show(WindowId::Setup))
+    // With the order stored the set-up window would only be built to stay
+    // hidden.
+    if (fieldOrderStored() || !m_windows.show(WindowId::Setup))
         m_windows.show(WindowId::Main);
     // The products are read in the background once the first window is up,
     // so that the windows that search them open at once.

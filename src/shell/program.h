@@ -19,8 +19,9 @@ public:
     PrintQueue& queue() { return m_queue; }
     ProductCatalog& products() { return m_products; }
 
-    // Opens the first window: the set-up window, which goes on to the main
-    // window when the label field order is stored.
+    // Opens the first window: the main window when the label field order is
+    // stored, the set-up window otherwise (it goes on to the main window
+    // once the user has stored an order).
     void start();
 
 private:

@@ -4,6 +4,7 @@
 #include "data/fonts.h"
 #include "shell/guard.h"
 #include "shell/messagebox.h"
+#include "shell/textcolor.h"
 #include "shell/windowowner.h"
 
 #include <QCloseEvent>
@@ -63,12 +64,12 @@ void SetupWindow::createHeading(QFrame* frame)
     auto* layout = static_cast<QVBoxLayout*>(frame->layout());
     auto* title = label(QStringLiteral("Label11"), QStringLiteral("Tagmill"), frame);
     title->setFont(Fonts::screenSong(21.75));
-    title->setStyleSheet(QStringLiteral("color: red;"));
+    setTextColor(title, Qt::red);
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
     auto* hint =
         label(QStringLiteral("Label9"), QStringLiteral("请对照本厂中药饮片标签选择信息字段的顺序"), frame);
-    hint->setStyleSheet(QStringLiteral("color: red;"));
+    setTextColor(hint, Qt::red);
     layout->addWidget(hint);
     layout->addWidget(
         label(QStringLiteral("Label10"), QStringLiteral("本顺序直接决定标签位置的打印"), frame));
@@ -105,7 +106,7 @@ void SetupWindow::createItemLists(QFrame* frame)
         m_combos[i] = combo;
     }
     auto* optional = label(QStringLiteral("Label12"), QStringLiteral("该项为可选项"), frame);
-    optional->setStyleSheet(QStringLiteral("color: red;"));
+    setTextColor(optional, Qt::red);
     grid->addWidget(optional, 7, 2);
     auto* layout = static_cast<QVBoxLayout*>(frame->layout());
     layout->addLayout(grid);

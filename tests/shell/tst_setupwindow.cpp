@@ -94,8 +94,9 @@ void TestSetupWindow::startUp()
         Database::setFile(m_db->folder() + QStringLiteral("/missing.mdb"));
 
     start();
-    QVERIFY(setup());
-    QCOMPARE(setup()->isVisible(), setupShown);
+    // With the order stored the set-up window is not even built.
+    QCOMPARE(setup() != nullptr, setupShown);
+    QCOMPARE(setup() && setup()->isVisible(), setupShown);
     QCOMPARE(main() && main()->isVisible(), !setupShown);
     QVERIFY(m_messages->texts().isEmpty());
 }
@@ -176,7 +177,7 @@ void TestSetupWindow::confirmStoresTheOrder()
     QVERIFY(!rows.first().last().isNull());
 
     start();
-    QVERIFY(!setup()->isVisible());
+    QVERIFY(!setup());
     QVERIFY(main()->isVisible());
 }
 

@@ -16,8 +16,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QFontMetricsF>
 #include <QStringList>
 #include <cstdio>
+#include <future>
+#include <optional>
 
 namespace
 {
@@ -39,6 +42,35 @@ int fail(const QString& message)
 QString shown(const QString& path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+// What the sheet is made from, as stored in the database.
+struct StoredSheet {
+    SheetLayout layout;
+    // Set when the print settings could not be read (the layout then has the
+    // design's margins and positions).
+    std::optional<DbError> unreadable;
+    PrinterSetting printer;
+};
+
+// Reads the queue, the print settings and the printer correction; throws
+// DbError when the queue cannot be read. Touches no font: it may run beside
+// prepareFont().
+StoredSheet readStoredSheet()
+{
+    PrintQueue queue;
+    queue.load();
+    StoredSheet sheet;
+    sheet.layout = readSheetLayout(queue.firstLabels(Sheet::LabelCount), &sheet.unreadable);
+    sheet.printer = PrinterSetting::read();
+    return sheet;
+}
+
+// Finds and opens the sheet's font, which the first text drawn would
+// otherwise do.
+void prepareFont()
+{
+    QFontMetricsF(Fonts::song(10.5)).horizontalAdvance(QStringLiteral("当归"));
 }
 } // namespace
 
@@ -87,25 +119,26 @@ int main(int argc, char** argv)
         return fail(
             QStringLiteral("数据库旁的日志文件 %1 不属于它，又无法移开：未读取数据库。").arg(notMoved));
 
-    PrintQueue queue;
+    // The stored sheet is read while the sheet's font is made ready: neither
+    // waits for the other.
+    std::future<StoredSheet> reading = std::async(std::launch::async, readStoredSheet);
+    prepareFont();
+    StoredSheet sheet;
     try {
-        queue.load();
+        sheet = reading.get();
     } catch (const DbError& e) {
         return fail(e.description());
     }
-    std::optional<DbError> unreadable;
-    const SheetLayout layout = readSheetLayout(queue.firstLabels(Sheet::LabelCount), &unreadable);
-    if (unreadable)
+    if (sheet.unreadable)
         std::fprintf(stderr, "tagmill-sheet-pdf: 打印设置无法读取，用的是设计时的边距和位置：%s\n",
-                     qPrintable(unreadable->description()));
+                     qPrintable(sheet.unreadable->description()));
 
     QFile out(output);
     if (!out.open(QIODevice::WriteOnly))
         return fail(QStringLiteral("无法写入 %1：%2").arg(shown(out.fileName()), out.errorString()));
-    const PrinterSetting printer = PrinterSetting::read();
     const SheetPdfResult result =
-        writeSheetPdf(layout, out, QPageSize(QPageSize::A4),
-                      printer.appliesTo(false) ? printer.correction : PrinterCorrection());
+        writeSheetPdf(sheet.layout, out, QPageSize(QPageSize::A4),
+                      sheet.printer.appliesTo(false) ? sheet.printer.correction : PrinterCorrection());
     if (!result.written || !out.flush()) {
         out.remove();
         return fail(QStringLiteral("无法写入 %1").arg(shown(out.fileName())));

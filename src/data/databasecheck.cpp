@@ -80,9 +80,50 @@ bool writable(const QFileInfo& info)
 }
 } // namespace
 
+namespace
+{
+// A failure of the engine while looking at the file, in the user's words.
+Result engineProblem(const DbError& e, const QString& path, const QString& name)
+{
+    if (e.number() == SQLITE_NOTADB)
+        return problem(Problem::NotADatabase,
+                       tr("文件 %1 不是 Tagmill 的数据库（文件格式无法识别）。").arg(name));
+    const QString advice = userAdvice(DbError(e.number(), e.description(), path));
+    return problem(Problem::Damaged, advice.isEmpty()
+                                         ? tr("数据库文件 %1 无法使用：%2").arg(name, e.description())
+                                         : advice + QStringLiteral("\n\n（%1）").arg(e.description()));
+}
+
+QString shownName(const QString& path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+} // namespace
+
 Result DatabaseCheck::check(const QString& path)
 {
-    const QString name = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const Result structure = checkStructure(path);
+    return structure.ok() ? checkPages(path) : structure;
+}
+
+Result DatabaseCheck::checkPages(const QString& path)
+{
+    const QString name = shownName(path);
+    try {
+        Connection c(path);
+        QSqlQuery quick = c.exec(QStringLiteral("pragma quick_check"));
+        if (quick.next() && quick.value(0).toString() != QLatin1String("ok"))
+            return problem(Problem::Damaged,
+                           tr("数据库文件 %1 已损坏：%2").arg(name, quick.value(0).toString()));
+    } catch (const DbError& e) {
+        return engineProblem(e, path, name);
+    }
+    return {};
+}
+
+Result DatabaseCheck::checkStructure(const QString& path)
+{
+    const QString name = shownName(path);
     const QFileInfo info(path);
     // The engine cannot open such a path at all, not even to say the file is
     // missing.
@@ -139,11 +180,6 @@ Result DatabaseCheck::check(const QString& path)
                                tr("数据库文件 %1 正被另一个程序使用，请稍后再试。").arg(name));
             throw;
         }
-        QSqlQuery quick = c.exec(QStringLiteral("pragma quick_check"));
-        if (quick.next() && quick.value(0).toString() != QLatin1String("ok"))
-            return problem(Problem::Damaged,
-                           tr("数据库文件 %1 已损坏：%2").arg(name, quick.value(0).toString()));
-        quick.finish();
         for (const TableNeeds& t : needs()) {
             QSqlQuery q = c.exec(QStringLiteral("select name from pragma_table_info('%1') order by cid")
                                      .arg(QLatin1String(t.table)));
@@ -167,13 +203,7 @@ Result DatabaseCheck::check(const QString& path)
             }
         }
     } catch (const DbError& e) {
-        if (e.number() == SQLITE_NOTADB)
-            return problem(Problem::NotADatabase,
-                           tr("文件 %1 不是 Tagmill 的数据库（文件格式无法识别）。").arg(name));
-        const QString advice = userAdvice(DbError(e.number(), e.description(), path));
-        return problem(Problem::Damaged, advice.isEmpty()
-                                             ? tr("数据库文件 %1 无法使用：%2").arg(name, e.description())
-                                             : advice + QStringLiteral("\n\n（%1）").arg(e.description()));
+        return engineProblem(e, path, name);
     }
     return {};
 }

@@ -156,10 +156,17 @@ int runTagmill(int argc, char** argv)
     if (!madeNotice.isEmpty())
         Startup::tell(madeNotice, false);
 
+    std::future<DatabaseCheck::Result> pageCheck = Startup::beginPageCheck();
+
     Program program;
     FirstPaint firstPaint;
-    QTimer::singleShot(0, [&program, &options, &firstPaint] {
+    QTimer::singleShot(0, [&program, &options, &firstPaint, &pageCheck] {
         program.start();
+        // The first window is built, and not yet painted.
+        if (!Startup::pageCheckPassed(pageCheck)) {
+            QApplication::exit(1);
+            return;
+        }
         if (options.quitAfterStart)
             firstPaint.then([] {
                 nameOpenWindows();

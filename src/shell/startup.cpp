@@ -10,8 +10,10 @@
 #include "shell/accessconversion.h"
 #include "shell/messagebox.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QWidget>
 #include <cstdio>
 
 bool Startup::openDatabase()
@@ -37,11 +39,11 @@ bool Startup::openDatabase()
     if (!moved.isEmpty())
         tell(LeftoverJournal::report(path, moved), false);
     // An old Access database is offered for conversion, then looked at anew.
-    DatabaseCheck::Result db = DatabaseCheck::check(path);
+    DatabaseCheck::Result db = DatabaseCheck::checkStructure(path);
     if (db.problem == DatabaseCheck::Problem::JetDatabase) {
         if (AccessConversion::offer(path, ImportProcess()) != AccessConversion::Outcome::Converted)
             return false;
-        db = DatabaseCheck::check(path);
+        db = DatabaseCheck::checkStructure(path);
     }
     // A file the program cannot use is named with what is wrong.
     if (!db.ok()) {
@@ -55,6 +57,24 @@ bool Startup::openDatabase()
         return false;
     }
     return true;
+}
+
+std::future<DatabaseCheck::Result> Startup::beginPageCheck()
+{
+    return std::async(std::launch::async, DatabaseCheck::checkPages, Database::file());
+}
+
+bool Startup::pageCheckPassed(std::future<DatabaseCheck::Result>& check)
+{
+    const DatabaseCheck::Result pages = check.get();
+    if (pages.ok())
+        return true;
+    // The windows are built but not yet painted: the user sees the message
+    // alone.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        window->hide();
+    tell(pages.message, true);
+    return false;
 }
 
 void Startup::tell(const QString& text, bool stops)

@@ -13,7 +13,8 @@
 
 // What the program does before its first window: the database only in its
 // own folder, journals that are not the file's own moved aside, paths the
-// engine cannot open named, and the file's identifier given once.
+// engine cannot open named, the file's identifier given once, and damage
+// inside the file's pages found before the first window is painted.
 class TestStartup : public QObject
 {
     Q_OBJECT
@@ -28,6 +29,8 @@ private slots:
     void pathLengthAtTheEnginesLimit();
     void makedbCommandLine_data();
     void makedbCommandLine();
+    void damagedPagesStopTheStart_data();
+    void damagedPagesStopTheStart();
 };
 
 namespace
@@ -346,6 +349,58 @@ void TestStartup::makedbCommandLine()
         // Nothing else made, moved or named after an option.
         QCOMPARE(after, before);
     }
+}
+
+void TestStartup::damagedPagesStopTheStart_data()
+{
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("sound file") << false;
+    QTest::newRow("a damaged page") << true;
+}
+
+// The pages are read beside the building of the main window: a damaged one
+// ends the start with the message, and no window is shown.
+void TestStartup::damagedPagesStopTheStart()
+{
+    QFETCH(bool, damaged);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("qtv.mdb"));
+    DeliveredDatabase::create(file);
+    int pageSize = 0;
+    {
+        Connection c(file);
+        c.exec(QStringLiteral(
+            "insert into sz values ('品名','产地','规格','数量','批号','检验员','生产日期','')"));
+        c.exec(
+            QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+                           "insert into hwxx select 'dg' || i, '当归' || i, '甘肃', '片', '张明' from n"));
+        QSqlQuery q = c.exec(QStringLiteral("pragma page_size"));
+        QVERIFY(q.next());
+        pageSize = q.value(0).toInt();
+    }
+    if (damaged) {
+        // The last page holds products: the tables the start reads stay
+        // whole.
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(f.size() - pageSize));
+        f.write(QByteArray(pageSize, char(0xA5)));
+    }
+    QVERIFY(DatabaseCheck::checkStructure(file).ok());
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(TAGMILL_PROGRAM),
+                  {QStringLiteral("--test-quit-after-start"), QStringLiteral("--database"), file});
+    QVERIFY(program.waitForFinished(30000));
+    const QString out = QString::fromUtf8(program.readAllStandardOutput());
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    QCOMPARE(program.exitCode(), damaged ? 1 : 0);
+    QCOMPARE(out.contains(QStringLiteral("window: frmMain")), !damaged);
+    QCOMPARE(err.contains(QStringLiteral("已损坏")), damaged);
+    QCOMPARE(DatabaseCheck::check(file).ok(), !damaged);
 }
 
 QTEST_MAIN(TestStartup)

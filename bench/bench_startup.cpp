@@ -1,9 +1,11 @@
 // Whole programs, start to end, against floors measured in the same run:
 // the program started until its main window is painted, against a minimal
-// Qt Widgets program showing one window; tagmill-sheet-pdf writing a full
-// sheet, against a program that only starts Qt and writes one line of text
-// in the same font to a PDF. Runs are interleaved, so that the machine's
-// load falls on both alike; the medians and their ratio are printed.
+// Qt Widgets program showing one window, and (with no goal, to show what
+// the program adds of its own) against the main window's widgets alone;
+// tagmill-sheet-pdf writing a full sheet, against a program that only
+// starts Qt and writes one line of text in the same font to a PDF. Runs are
+// interleaved, so that the machine's load falls on both alike; the medians
+// and their ratio are printed.
 #include "data/connection.h"
 #include "data/delivereddatabase.h"
 #include "data/printqueue.h"
@@ -20,7 +22,8 @@
 
 namespace
 {
-constexpr int Runs = 15;
+constexpr int Runs = 21;
+constexpr double NoGoal = 0;
 
 double runMs(const QString& program, const QStringList& arguments)
 {
@@ -58,8 +61,12 @@ void compare(const char* what, const QString& program, const QStringList& argume
         floors.push_back(runMs(floor, floorArguments));
     }
     const double ratio = median(times) / median(floors);
-    std::printf("%-34s %7.1f ms   %-28s %7.1f ms   ratio %.2f (goal <= %.2f) %s\n", what, median(times),
-                floorName, median(floors), ratio, goal, ratio <= goal ? "met" : "NOT MET");
+    std::printf("%-34s %7.1f ms   %-28s %7.1f ms   ratio %.2f", what, median(times), floorName,
+                median(floors), ratio);
+    if (goal == NoGoal)
+        std::printf("\n");
+    else
+        std::printf(" (goal <= %.2f) %s\n", goal, ratio <= goal ? "met" : "NOT MET");
 }
 
 // A database with the label field order stored (so the program opens its
@@ -100,6 +107,9 @@ int main(int argc, char** argv)
     compare("  the same, 100,000 products", QStringLiteral(TAGMILL_PROGRAM),
             {QStringLiteral("--test-quit-after-start"), QStringLiteral("--database"), large},
             "minimal Qt Widgets", QStringLiteral(TAGMILL_MINIMAL_WIDGETS), {}, 1.3);
+    compare("  the same", QStringLiteral(TAGMILL_PROGRAM),
+            {QStringLiteral("--test-quit-after-start"), QStringLiteral("--database"), small},
+            "main window's widgets alone", QStringLiteral(TAGMILL_MAIN_WINDOW_WIDGETS), {}, NoGoal);
     compare("tagmill-sheet-pdf, full sheet", QStringLiteral(TAGMILL_SHEET_PDF), {small, pdf},
             "one line to PDF", QStringLiteral(TAGMILL_PDF_LINE), {pdf}, 1.1);
     return 0;

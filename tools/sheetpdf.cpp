@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QStringList>
 #include <cstdio>
@@ -55,7 +54,7 @@ struct StoredSheet {
 
 // Reads the queue, the print settings and the printer correction; throws
 // DbError when the queue cannot be read. Touches no font: it may run beside
-// prepareFont().
+// prepareSheetPdfFont().
 StoredSheet readStoredSheet()
 {
     PrintQueue queue;
@@ -64,13 +63,6 @@ StoredSheet readStoredSheet()
     sheet.layout = readSheetLayout(queue.firstLabels(Sheet::LabelCount), &sheet.unreadable);
     sheet.printer = PrinterSetting::read();
     return sheet;
-}
-
-// Finds and opens the sheet's font, which the first text drawn would
-// otherwise do.
-void prepareFont()
-{
-    QFontMetricsF(Fonts::song(10.5)).horizontalAdvance(QStringLiteral("当归"));
 }
 } // namespace
 
@@ -122,7 +114,7 @@ int main(int argc, char** argv)
     // The stored sheet is read while the sheet's font is made ready: neither
     // waits for the other.
     std::future<StoredSheet> reading = std::async(std::launch::async, readStoredSheet);
-    prepareFont();
+    prepareSheetPdfFont();
     StoredSheet sheet;
     try {
         sheet = reading.get();

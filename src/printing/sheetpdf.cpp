@@ -1,7 +1,10 @@
 #include "printing/sheetpdf.h"
 
+#include "data/fonts.h"
 #include "printing/sheetpainter.h"
 
+#include <QBuffer>
+#include <QFontMetricsF>
 #include <QMarginsF>
 #include <QPainter>
 #include <QPdfWriter>
@@ -23,4 +26,11 @@ SheetPdfResult writeSheetPdf(const SheetLayout& layout, QIODevice& out, const QP
     const SheetPaintResult painted = paintSheet(painter, page, layout);
     const bool ended = painter.end();
     return {ended, painted.outside, painted.cut};
+}
+
+void prepareSheetPdfFont(double pointSize)
+{
+    QBuffer nowhere;
+    const QPdfWriter pdf(&nowhere);
+    QFontMetricsF(Fonts::song(pointSize), &pdf).height();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/sheetdesign.h"
 #include "printing/printercorrection.h"
 #include "printing/sheetlayout.h"
 
@@ -18,3 +19,9 @@ struct SheetPdfResult {
 SheetPdfResult writeSheetPdf(const SheetLayout& layout, QIODevice& out,
                              const QPageSize& paper = QPageSize(QPageSize::A4),
                              const PrinterCorrection& correction = PrinterCorrection());
+
+// Finds and opens the sheet's font at `pointSize` as writeSheetPdf() will
+// draw with it, which the first text drawn would otherwise do. It takes a
+// moment; a caller may spend it on something else in another thread. The
+// font stays ready for this thread only.
+void prepareSheetPdfFont(double pointSize = Sheet::DeliveredFontSize);

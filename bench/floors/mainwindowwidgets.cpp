@@ -5,9 +5,9 @@
 // behind them. Shown maximized; ends once it has been painted. What the
 // program takes beyond this is its own work at start.
 #include "data/fonts.h"
+#include "quitafterpaint.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,13 +18,12 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableView>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace
 {
-class Window : public QMainWindow
+class Window : public QuitAfterPaint<QMainWindow>
 {
 public:
     Window()
@@ -71,15 +70,6 @@ public:
         statusBar()->addWidget(new QLabel(QStringLiteral("Tagmill 中药饮片标签（合格证）打印系统")), 1);
         statusBar()->addPermanentWidget(new QLabel(QStringLiteral("2026年12月14日")));
         statusBar()->addPermanentWidget(new QLabel(QStringLiteral("12:00:00")));
-    }
-
-protected:
-    bool event(QEvent* e) override
-    {
-        const bool handled = QMainWindow::event(e);
-        if (e->type() == QEvent::Paint)
-            QTimer::singleShot(0, qApp, &QApplication::quit);
-        return handled;
     }
 };
 } // namespace

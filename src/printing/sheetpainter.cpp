@@ -62,11 +62,15 @@ SheetPaintResult paintSheet(QPainter& painter, const SheetPage& page, const Shee
         // A size larger than the box's height still shows its whole line.
         const QRectF area(twips.left() * xScale, twips.top() * yScale, twips.width() * xScale,
                           std::max(twips.height() * yScale, metrics->height()));
-        const QString shown = fittingText(*metrics, box.text, area.width());
+        // A text is measured once where it fits, as nearly all do.
+        const double fullWidth = metrics->horizontalAdvance(box.text);
+        const QString shown =
+            fullWidth <= area.width() ? box.text : fittingText(*metrics, box.text, area.width());
+        const double shownWidth =
+            shown.size() == box.text.size() ? fullWidth : metrics->horizontalAdvance(shown);
         painter.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, shown);
 
-        const QRectF inked(twips.topLeft(),
-                           QSizeF(metrics->horizontalAdvance(shown) / xScale, metrics->height() / yScale));
+        const QRectF inked(twips.topLeft(), QSizeF(shownWidth / xScale, metrics->height() / yScale));
         const int labelNumber = Sheet::labelOfBox(n);
         const QString label = Sheet::labelName(labelNumber);
         if (!page.printableTwips.contains(inked) && !result.outside.contains(label))

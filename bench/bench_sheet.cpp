@@ -7,11 +7,13 @@
 #include "data/rowset.h"
 #include "printing/sheetlayout.h"
 #include "printing/sheetpdf.h"
+#include "sampleproducts.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -28,19 +30,8 @@ public:
         m_path = m_dir.filePath(QStringLiteral("qtv.mdb"));
         DeliveredDatabase::create(m_path, true);
         Database::setFile(m_path);
-        const QStringList herbs{QStringLiteral("当归"),   QStringLiteral("甘草"),   QStringLiteral("黄芪"),
-                                QStringLiteral("黄芪片"), QStringLiteral("三七"),   QStringLiteral("党参"),
-                                QStringLiteral("茯苓"),   QStringLiteral("白术"),   QStringLiteral("川芎"),
-                                QStringLiteral("白芍"),   QStringLiteral("枸杞子"), QStringLiteral("金银花"),
-                                QStringLiteral("板蓝根"), QStringLiteral("丹参"),   QStringLiteral("麦冬"),
-                                QStringLiteral("山药")};
         m_queue.load();
-        for (int k = 1; k <= herbs.size(); ++k)
-            m_queue.appendCopies({herbs.at(k - 1), QStringLiteral("甘肃"), QStringLiteral("片"),
-                                  QStringLiteral("%1kg").arg(k),
-                                  QStringLiteral("2026%1").arg(k, 4, 10, QLatin1Char('0')),
-                                  QStringLiteral("张明"), QStringLiteral("2026-03-01")},
-                                 1, Sheet::LabelCount);
+        SampleProducts::queueFullSheet(m_queue);
     }
     ~SheetDatabase() { Database::setFile(QString()); }
 

@@ -9,11 +9,13 @@
 #include "data/printqueue.h"
 #include "printing/printsettingswindow.h"
 #include "printing/sheetpicture.h"
+#include "sampleproducts.h"
 #include "shell/messagebox.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -36,18 +38,7 @@ public:
                                 QStringLiteral("生产日期"), QString()};
         FieldOrderStore::write(items);
         m_queue.load();
-        const QStringList herbs{QStringLiteral("当归"),   QStringLiteral("甘草"),   QStringLiteral("黄芪"),
-                                QStringLiteral("黄芪片"), QStringLiteral("三七"),   QStringLiteral("党参"),
-                                QStringLiteral("茯苓"),   QStringLiteral("白术"),   QStringLiteral("川芎"),
-                                QStringLiteral("白芍"),   QStringLiteral("枸杞子"), QStringLiteral("金银花"),
-                                QStringLiteral("板蓝根"), QStringLiteral("丹参"),   QStringLiteral("麦冬"),
-                                QStringLiteral("山药")};
-        for (int k = 1; k <= herbs.size(); ++k)
-            m_queue.appendCopies({herbs.at(k - 1), QStringLiteral("甘肃"), QStringLiteral("片"),
-                                  QStringLiteral("%1kg").arg(k),
-                                  QStringLiteral("2026%1").arg(k, 4, 10, QLatin1Char('0')),
-                                  QStringLiteral("张明"), QStringLiteral("2026-03-01")},
-                                 1, Sheet::LabelCount);
+        SampleProducts::queueFullSheet(m_queue);
         m_window.reset(PrintSettingsWindow::open(m_queue, items.mid(0, Sheet::LinesPerLabel)));
         m_window->adjustSize();
         m_window->show();

@@ -2,6 +2,8 @@
 
 #include "data/connection.h"
 #include "data/delivereddatabase.h"
+#include "data/printqueue.h"
+#include "design/sheetdesign.h"
 #include "products/pinyin.h"
 
 #include <QRandomGenerator>
@@ -64,4 +66,19 @@ void SampleProducts::makeDatabase(const QString& path, int products, int queued)
                    "NULL, :k)"),
                {{QStringLiteral(":lot"), QStringLiteral("B%1").arg(k)}, {QStringLiteral(":k"), k}});
     c.commit();
+}
+
+void SampleProducts::queueFullSheet(PrintQueue& queue)
+{
+    const QStringList herbs{
+        QStringLiteral("当归"),   QStringLiteral("甘草"), QStringLiteral("黄芪"),   QStringLiteral("黄芪片"),
+        QStringLiteral("三七"),   QStringLiteral("党参"), QStringLiteral("茯苓"),   QStringLiteral("白术"),
+        QStringLiteral("川芎"),   QStringLiteral("白芍"), QStringLiteral("枸杞子"), QStringLiteral("金银花"),
+        QStringLiteral("板蓝根"), QStringLiteral("丹参"), QStringLiteral("麦冬"),   QStringLiteral("山药")};
+    for (int k = 1; k <= herbs.size(); ++k)
+        queue.appendCopies({herbs.at(k - 1), QStringLiteral("甘肃"), QStringLiteral("片"),
+                            QStringLiteral("%1kg").arg(k),
+                            QStringLiteral("2026%1").arg(k, 4, 10, QLatin1Char('0')), QStringLiteral("张明"),
+                            QStringLiteral("2026-03-01")},
+                           1, Sheet::LabelCount);
 }

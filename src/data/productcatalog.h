@@ -48,7 +48,7 @@ public:
 
     int size() const { return int(m_d.rowIds.size()); }
     qint64 rowId(int index) const { return m_d.rowIds.at(index); }
-    // A product's value in column 0 … 4 (code, name, origin, specification,
+    // A product's value in column 0 … 4 (code, name, origin, cut,
     // inspector); a null QVariant for Null.
     QVariant value(int index, int column) const;
     Row row(int index) const;

@@ -46,7 +46,7 @@ Query ProductStore::all()
 
 Row ProductStore::rowOf(const Product& product)
 {
-    return {product.code, product.name, product.origin, product.specification, product.inspector};
+    return {product.code, product.name, product.origin, product.cut, product.inspector};
 }
 
 QString ProductStore::columnName(ProductField field)

@@ -4,13 +4,13 @@
 
 #include <QString>
 
-// The product master (table hwxx): code, name, origin, specification and
+// The product master (table hwxx): code, name, origin, cut (规格) and
 // inspector of every product.
 struct Product {
     QString code;
     QString name;
     QString origin;
-    QString specification;
+    QString cut; // 规格: the form the herb is cut to (片, 段 …)
     QString inspector;
 };
 

@@ -4,13 +4,12 @@
 #include "design/sheetdesign.h"
 #include "printing/sheetlayout.h"
 #include "printing/sheetpainter.h"
+#include "printing/sheetpdf.h"
 
 #include <QColor>
 #include <QFont>
 #include <QLineF>
-#include <QMarginsF>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPen>
 #include <QRectF>
 #include <QStringList>
@@ -187,16 +186,7 @@ void paintAlignmentPage(QPainter& painter, const SheetPage& page, const LabelSto
 bool writeAlignmentPdf(const LabelStock& stock, const SheetLayout& layout, QIODevice& out,
                        const PrinterCorrection& correction, const QPageSize& paper)
 {
-    QPdfWriter pdf(&out);
-    pdf.setTitle(QStringLiteral("校准页"));
-    pdf.setCreator(QStringLiteral("Tagmill"));
-    pdf.setPageSize(paper);
-    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter painter;
-    if (!painter.begin(&pdf))
-        return false;
-    const SheetPage page = SheetPage::of(pdf);
-    painter.setTransform(correction.deviceTransform(page));
-    paintAlignmentPage(painter, page, stock, layout);
-    return painter.end();
+    return writePdfPage(
+        out, QStringLiteral("校准页"), paper, correction,
+        [&](QPainter& painter, const SheetPage& page) { paintAlignmentPage(painter, page, stock, layout); });
 }

@@ -11,18 +11,6 @@ namespace
 // noise: they count as equal within a thousandth of a millimetre.
 constexpr Length Tolerance = Length::fromMm(0.001);
 
-LabelStock stockMm(const QString& name, double width, double height, double pitchAcross, double pitchDown,
-                   double firstLeft, double firstTop)
-{
-    return {name,
-            Length::fromMm(width),
-            Length::fromMm(height),
-            Length::fromMm(pitchAcross),
-            Length::fromMm(pitchDown),
-            Length::fromMm(firstLeft),
-            Length::fromMm(firstTop)};
-}
-
 QString mm(Length length)
 {
     return QLocale::c().toString(length.mm(), 'g', 6);
@@ -41,9 +29,9 @@ const QVector<LabelStock>& LabelStock::presets()
     // Edge to edge: A4 cut into sixteen equal labels. The other two leave a
     // gap between the labels and a border round them, centred on the paper.
     static const QVector<LabelStock> stocks{
-        stockMm(QStringLiteral("A4 4×4 无边距 52.5×74.25 毫米"), 52.5, 74.25, 52.5, 74.25, 0, 0),
-        stockMm(QStringLiteral("A4 4×4 有间隔 48×70 毫米"), 48, 70, 51, 73, 4.5, 4),
-        stockMm(QStringLiteral("A4 4×4 宽页边 46×66 毫米"), 46, 66, 48, 68, 10, 13.5),
+        LabelStock::inMm(QStringLiteral("A4 4×4 无边距 52.5×74.25 毫米"), 52.5, 74.25, 52.5, 74.25, 0, 0),
+        LabelStock::inMm(QStringLiteral("A4 4×4 有间隔 48×70 毫米"), 48, 70, 51, 73, 4.5, 4),
+        LabelStock::inMm(QStringLiteral("A4 4×4 宽页边 46×66 毫米"), 46, 66, 48, 68, 10, 13.5),
     };
     return stocks;
 }
@@ -104,6 +92,18 @@ StoredStock LabelStock::toStored() const
 
 LabelStock LabelStock::fromStored(const StoredStock& stored)
 {
-    return stockMm(stored.name, stored.labelWidth, stored.labelHeight, stored.pitchAcross, stored.pitchDown,
-                   stored.firstLeft, stored.firstTop);
+    return LabelStock::inMm(stored.name, stored.labelWidth, stored.labelHeight, stored.pitchAcross,
+                            stored.pitchDown, stored.firstLeft, stored.firstTop);
+}
+
+LabelStock LabelStock::inMm(const QString& name, double labelWidth, double labelHeight, double pitchAcross,
+                            double pitchDown, double firstLeft, double firstTop)
+{
+    return {name,
+            Length::fromMm(labelWidth),
+            Length::fromMm(labelHeight),
+            Length::fromMm(pitchAcross),
+            Length::fromMm(pitchDown),
+            Length::fromMm(firstLeft),
+            Length::fromMm(firstTop)};
 }

@@ -28,6 +28,10 @@ struct LabelStock {
     Length firstLeft;
     Length firstTop;
 
+    // A stock described in millimetres.
+    static LabelStock inMm(const QString& name, double labelWidth, double labelHeight, double pitchAcross,
+                           double pitchDown, double firstLeft, double firstTop);
+
     // The name of a stock the user describes with numbers of their own.
     static const QString CustomName;
 

@@ -685,32 +685,42 @@ bool PrintSettingsWindow::moveBoxes(const QVector<int>& boxes, Length down, Leng
 {
     if (boxes.isEmpty())
         return false;
+    const int label = Sheet::labelOfBox(boxes.constFirst());
+    const QString what =
+        boxes.size() == Sheet::LinesPerLabel ? Sheet::labelName(label) : Sheet::boxName(boxes.constFirst());
+    return storePlaces(
+        boxes,
+        [&](const BoxPositionStore::BoxRows& stored, BoxPositionStore::BoxRows& placed) {
+            // From where the sheet puts the box now: a place that is not
+            // stored, or stored as no number, is its design place.
+            for (int i = 0; i < boxes.size(); ++i) {
+                const Sheet::Rect design = Sheet::designBox(boxes.at(i));
+                const double top =
+                    stored.at(i) ? storedSetting(stored.at(i)->top).value_or(design.top) : design.top;
+                const double left =
+                    stored.at(i) ? storedSetting(stored.at(i)->left).value_or(design.left) : design.left;
+                placed[i]->top = std::round(top + down.twips());
+                placed[i]->left = std::round(left + across.twips());
+            }
+        },
+        QStringLiteral("位置没有保存，表中仍是原来的值。"), QStringLiteral("移动%1").arg(what));
+}
+
+bool PrintSettingsWindow::storePlaces(const QVector<int>& boxes, const BoxPositionStore::Placer& place,
+                                      const QString& notStored, const QString& step)
+{
     BoxPositionStore::PositionChange change;
     QString refused;
     try {
         refused = BoxPositionStore::move(
-            boxNames(boxes),
-            [&](const BoxPositionStore::BoxRows& stored, BoxPositionStore::BoxRows& placed) {
-                // From where the sheet puts the box now: a place that is not
-                // stored, or stored as no number, is its design place.
-                for (int i = 0; i < boxes.size(); ++i) {
-                    const Sheet::Rect design = Sheet::designBox(boxes.at(i));
-                    const double top =
-                        stored.at(i) ? storedSetting(stored.at(i)->top).value_or(design.top) : design.top;
-                    const double left =
-                        stored.at(i) ? storedSetting(stored.at(i)->left).value_or(design.left) : design.left;
-                    placed[i]->top = std::round(top + down.twips());
-                    placed[i]->left = std::round(left + across.twips());
-                }
-            },
+            boxNames(boxes), place,
             [](const QString& column, QVariant& value) {
                 return settingRefusal(SettingKind::Twips, column, value);
             },
             change);
     } catch (const DbError& e) {
-        tellLater([e](QWidget* parent) {
-            MessageBox::error(parent, e.number(),
-                              e.description() + QStringLiteral("\n\n位置没有保存，表中仍是原来的值。"));
+        tellLater([e, notStored](QWidget* parent) {
+            MessageBox::error(parent, e.number(), e.description() + QStringLiteral("\n\n") + notStored);
         });
         showStoredSheet();
         return false;
@@ -720,10 +730,7 @@ bool PrintSettingsWindow::moveBoxes(const QVector<int>& boxes, Length down, Leng
         showStoredSheet();
         return false;
     }
-    const int label = Sheet::labelOfBox(boxes.constFirst());
-    const QString what =
-        boxes.size() == Sheet::LinesPerLabel ? Sheet::labelName(label) : Sheet::boxName(boxes.constFirst());
-    m_undo->push(new PositionMove(this, std::move(change), QStringLiteral("移动%1").arg(what)));
+    m_undo->push(new PositionMove(this, std::move(change), step));
     showStoredPositions();
     return true;
 }
@@ -848,36 +855,15 @@ void PrintSettingsWindow::saveArrangement()
     QVector<int> boxes;
     for (int n = 1; n <= Sheet::BoxCount; ++n)
         boxes << n;
-    BoxPositionStore::PositionChange change;
-    QString refused;
-    try {
-        refused = BoxPositionStore::move(
-            boxNames(boxes),
-            [&](const BoxPositionStore::BoxRows&, BoxPositionStore::BoxRows& placed) {
-                for (int n = 1; n <= Sheet::BoxCount; ++n) {
-                    placed[n - 1]->top = arranged->positions[n - 1].top;
-                    placed[n - 1]->left = arranged->positions[n - 1].left;
-                }
-            },
-            [](const QString& column, QVariant& value) {
-                return settingRefusal(SettingKind::Twips, column, value);
-            },
-            change);
-    } catch (const DbError& e) {
-        tellLater([e](QWidget* parent) {
-            MessageBox::error(parent, e.number(),
-                              e.description() + QStringLiteral("\n\n排列没有保存，表中仍是原来的位置。"));
-        });
-        showStoredSheet();
-        return;
-    }
-    if (!refused.isEmpty()) {
-        tellLater([refused](QWidget* parent) { MessageBox::information(parent, refused); });
-        showStoredSheet();
-        return;
-    }
-    m_undo->push(new PositionMove(this, std::move(change), QStringLiteral("按标签纸排列")));
-    showStoredPositions();
+    storePlaces(
+        boxes,
+        [&](const BoxPositionStore::BoxRows&, BoxPositionStore::BoxRows& placed) {
+            for (int n = 1; n <= Sheet::BoxCount; ++n) {
+                placed[n - 1]->top = arranged->positions[n - 1].top;
+                placed[n - 1]->left = arranged->positions[n - 1].left;
+            }
+        },
+        QStringLiteral("排列没有保存，表中仍是原来的位置。"), QStringLiteral("按标签纸排列"));
 }
 
 void PrintSettingsWindow::printAlignmentPage()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/sheetsettingsstore.h"
 #include "printing/labelstock.h"
 #include "printing/length.h"
 #include "printing/sheetlayout.h"
@@ -49,6 +50,12 @@ public:
     // a drag or a nudge does: checked as a typed position is, all stored or
     // none. A refusal or a failure is shown. True when stored.
     bool moveBoxes(const QVector<int>& boxes, Length down, Length across);
+    // Stores new places for `boxes`, set by `place` from what is stored,
+    // through the checked path of a cell edit, as one undoable step named
+    // `step`. A refusal, or a failure followed by `notStored`, is told and
+    // the stored sheet shown again; false then.
+    bool storePlaces(const QVector<int>& boxes, const BoxPositionStore::Placer& place,
+                     const QString& notStored, const QString& step);
 
     // Shows what is stored: the position grid read anew where positions
     // changed, and the picture.

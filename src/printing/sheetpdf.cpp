@@ -9,23 +9,33 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-SheetPdfResult writeSheetPdf(const SheetLayout& layout, QIODevice& out, const QPageSize& paper,
-                             const PrinterCorrection& correction)
+bool writePdfPage(QIODevice& out, const QString& title, const QPageSize& paper,
+                  const PrinterCorrection& correction,
+                  const std::function<void(QPainter&, const SheetPage&)>& paint)
 {
     QPdfWriter pdf(&out);
-    pdf.setTitle(QStringLiteral("合格证"));
+    pdf.setTitle(title);
     pdf.setCreator(QStringLiteral("Tagmill"));
     pdf.setPageSize(paper);
-    // The sheet's margins are its own (see SheetPage).
+    // The page's margins are its own (see SheetPage).
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter painter;
     if (!painter.begin(&pdf))
-        return {false, {}, {}};
+        return false;
     const SheetPage page = SheetPage::of(pdf);
     painter.setTransform(correction.deviceTransform(page));
-    const SheetPaintResult painted = paintSheet(painter, page, layout);
-    const bool ended = painter.end();
-    return {ended, painted.outside, painted.cut};
+    paint(painter, page);
+    return painter.end();
+}
+
+SheetPdfResult writeSheetPdf(const SheetLayout& layout, QIODevice& out, const QPageSize& paper,
+                             const PrinterCorrection& correction)
+{
+    SheetPaintResult painted;
+    const bool written = writePdfPage(
+        out, QStringLiteral("合格证"), paper, correction,
+        [&](QPainter& painter, const SheetPage& page) { painted = paintSheet(painter, page, layout); });
+    return {written, painted.outside, painted.cut};
 }
 
 void prepareSheetPdfFont(double pointSize)

@@ -34,18 +34,6 @@ constexpr double InnerMm = 2;
 // The tallest box of the sheet's design, in twips.
 constexpr double TallestBox = 284;
 
-LabelStock stockMm(const QString& name, double width, double height, double pitchAcross, double pitchDown,
-                   double firstLeft, double firstTop)
-{
-    return {name,
-            Length::fromMm(width),
-            Length::fromMm(height),
-            Length::fromMm(pitchAcross),
-            Length::fromMm(pitchDown),
-            Length::fromMm(firstLeft),
-            Length::fromMm(firstTop)};
-}
-
 const LabelStock& edgeToEdge()
 {
     return LabelStock::presets().at(0);
@@ -235,7 +223,7 @@ void TestStock::cells_data()
     QTest::newRow("gaps A4") << gaps << 13 << QRectF(4.5, 223, 48, 70);
     QTest::newRow("gaps D4 ends 4.5 and 4 mm from the edges") << gaps << 16 << QRectF(157.5, 223, 48, 70);
     QTest::newRow("wide border D3") << LabelStock::presets().at(2) << 12 << QRectF(154, 149.5, 46, 66);
-    QTest::newRow("custom B2") << stockMm(LabelStock::CustomName, 45, 60, 50, 70, 7, 9.5) << 6
+    QTest::newRow("custom B2") << LabelStock::inMm(LabelStock::CustomName, 45, 60, 50, 70, 7, 9.5) << 6
                                << QRectF(57, 79.5, 45, 60);
 }
 
@@ -266,23 +254,25 @@ void TestStock::stockFaults_data()
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     QTest::newRow("labels side by side, typed in millimetres")
-        << stockMm(custom, 52.5, 74.25, 52.5, 74.25, 0, 0) << QString();
+        << LabelStock::inMm(custom, 52.5, 74.25, 52.5, 74.25, 0, 0) << QString();
     QTest::newRow("the fourth column off the paper")
-        << stockMm(custom, 52.5, 74.25, 52.5, 74.25, 1, 0) << QStringLiteral("伸出");
+        << LabelStock::inMm(custom, 52.5, 74.25, 52.5, 74.25, 1, 0) << QStringLiteral("伸出");
     QTest::newRow("the fourth row off the paper")
-        << stockMm(custom, 52.5, 74.25, 52.5, 74.25, 0, 0.5) << QStringLiteral("伸出");
+        << LabelStock::inMm(custom, 52.5, 74.25, 52.5, 74.25, 0, 0.5) << QStringLiteral("伸出");
     QTest::newRow("labels overlap across")
-        << stockMm(custom, 55, 70, 52.5, 74.25, 0, 0) << QStringLiteral("叠在一起");
+        << LabelStock::inMm(custom, 55, 70, 52.5, 74.25, 0, 0) << QStringLiteral("叠在一起");
     QTest::newRow("labels overlap down")
-        << stockMm(custom, 50, 80, 52.5, 74.25, 0, 0) << QStringLiteral("叠在一起");
-    QTest::newRow("no width") << stockMm(custom, 0, 70, 52.5, 74.25, 0, 0) << QStringLiteral("大于 0");
+        << LabelStock::inMm(custom, 50, 80, 52.5, 74.25, 0, 0) << QStringLiteral("叠在一起");
+    QTest::newRow("no width") << LabelStock::inMm(custom, 0, 70, 52.5, 74.25, 0, 0)
+                              << QStringLiteral("大于 0");
     QTest::newRow("a negative height")
-        << stockMm(custom, 50, -70, 52.5, 74.25, 0, 0) << QStringLiteral("大于 0");
+        << LabelStock::inMm(custom, 50, -70, 52.5, 74.25, 0, 0) << QStringLiteral("大于 0");
     QTest::newRow("the first label left of the paper")
-        << stockMm(custom, 50, 70, 52.5, 74.25, -1, 0) << QStringLiteral("须在纸上");
+        << LabelStock::inMm(custom, 50, 70, 52.5, 74.25, -1, 0) << QStringLiteral("须在纸上");
     QTest::newRow("a width that is no number")
-        << stockMm(custom, nan, 70, 52.5, 74.25, 0, 0) << QStringLiteral("数字");
-    QTest::newRow("an endless pitch") << stockMm(custom, 50, 70, 52.5, inf, 0, 0) << QStringLiteral("数字");
+        << LabelStock::inMm(custom, nan, 70, 52.5, 74.25, 0, 0) << QStringLiteral("数字");
+    QTest::newRow("an endless pitch")
+        << LabelStock::inMm(custom, 50, 70, 52.5, inf, 0, 0) << QStringLiteral("数字");
 }
 
 void TestStock::stockFaults()
@@ -310,9 +300,9 @@ void TestStock::arrange_data()
     QTest::newRow("gaps, margins between twips, text taller than a box")
         << LabelStock::presets().at(1) << 905.5 << 1210.25 << 14.0;
     QTest::newRow("custom, first label off the corner, no margins")
-        << stockMm(LabelStock::CustomName, 47, 60, 50, 65, 3, 25.5) << 0.0 << 0.0 << 12.0;
+        << LabelStock::inMm(LabelStock::CustomName, 47, 60, 50, 65, 3, 25.5) << 0.0 << 0.0 << 12.0;
     QTest::newRow("custom, labels just wide enough for the widest box")
-        << stockMm(LabelStock::CustomName, 44.6, 70, 50, 72, 10, 10) << 680.0 << 1000.0 << 10.5;
+        << LabelStock::inMm(LabelStock::CustomName, 44.6, 70, 50, 72, 10, 10) << 680.0 << 1000.0 << 10.5;
 }
 
 void TestStock::arrange()
@@ -410,10 +400,11 @@ void TestStock::arrangeRefuses_data()
     QTest::newRow("seven lines of 36 points in a 74.25 mm label")
         << edgeToEdge() << 680.0 << 36.0 << QStringLiteral("排不进高 74.25 毫米");
     QTest::newRow("a label narrower than column B's box")
-        << stockMm(LabelStock::CustomName, 42, 70, 50, 72, 10, 10) << 680.0 << 10.5
+        << LabelStock::inMm(LabelStock::CustomName, 42, 70, 50, 72, 10, 10) << 680.0 << 10.5
         << QStringLiteral("容不下宽 42.49");
-    QTest::newRow("labels that overlap") << stockMm(LabelStock::CustomName, 55, 70, 52.5, 74.25, 0, 0)
-                                         << 680.0 << 10.5 << QStringLiteral("叠在一起");
+    QTest::newRow("labels that overlap")
+        << LabelStock::inMm(LabelStock::CustomName, 55, 70, 52.5, 74.25, 0, 0) << 680.0 << 10.5
+        << QStringLiteral("叠在一起");
     QTest::newRow("a font size of nothing") << edgeToEdge() << 680.0 << 0.0 << QStringLiteral("字号须在");
     QTest::newRow("a font size too large to print")
         << edgeToEdge() << 680.0 << 2000.0 << QStringLiteral("字号须在");
@@ -596,7 +587,7 @@ void TestStock::alignmentPage_data()
     QTest::addColumn<LabelStock>("stock");
     for (const LabelStock& stock : LabelStock::presets())
         QTest::newRow(qPrintable(stock.name)) << stock;
-    QTest::newRow("custom") << stockMm(LabelStock::CustomName, 47, 68, 50, 71, 6, 10);
+    QTest::newRow("custom") << LabelStock::inMm(LabelStock::CustomName, 47, 68, 50, 71, 6, 10);
 }
 
 void TestStock::alignmentPage()

@@ -12,6 +12,7 @@
 #include "printing/printercorrectiondialog.h"
 #include "printing/sheetpicture.h"
 #include "printing/stockarrangement.h"
+#include "shell/gridview.h"
 #include "shell/messagebox.h"
 #include "shell/textcolor.h"
 #include "shell/windowowner.h"
@@ -112,8 +113,7 @@ GridModel::Validator cellRules(QVector<SettingKind> kinds, const GridModel* mode
 // A settings grid: cells picked one by one and edited in place.
 QTableView* grid(const QString& name, GridModel* model, QWidget* parent)
 {
-    auto* view = new QTableView(parent);
-    view->setObjectName(name);
+    QTableView* view = makeTableView(name, parent);
     view->setFont(Fonts::screenSong(9));
     view->setModel(model);
     view->setSelectionMode(QAbstractItemView::SingleSelection);

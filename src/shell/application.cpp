@@ -8,6 +8,7 @@
 #include "shell/messagebox.h"
 #include "shell/program.h"
 #include "shell/programicon.h"
+#include "shell/programstyle.h"
 #include "shell/startup.h"
 
 #include <QApplication>
@@ -117,6 +118,7 @@ int runTagmill(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
+    QApplication::setStyle(new ProgramStyle);
     const CommandLine::Options options = CommandLine::read(app);
     // A box would wait for a click that never comes.
     if (options.quitAfterStart)

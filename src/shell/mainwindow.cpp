@@ -4,9 +4,11 @@
 #include "data/fonts.h"
 #include "data/printqueue.h"
 #include "shell/currentrow.h"
+#include "shell/gridview.h"
 #include "shell/guard.h"
 #include "shell/messagebox.h"
 #include "shell/textcolor.h"
+#include "shell/toolbarpictures.h"
 #include "shell/windowowner.h"
 
 #include <QAction>
@@ -21,7 +23,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
@@ -81,15 +82,15 @@ void MainWindow::createToolbar()
     const struct {
         const char* key;
         QString text;
-        QStyle::StandardPixmap picture;
+        QIcon picture;
         void (MainWindow::*handler)();
     } tools[] = {
-        {"a", QStringLiteral("基本资料"), QStyle::SP_FileDialogDetailedView, &MainWindow::openProducts},
-        {"b", QStringLiteral("打印设置"), QStyle::SP_FileDialogContentsView, &MainWindow::openPrintSettings},
-        {"c", QStringLiteral("退出系统"), QStyle::SP_DialogCloseButton, &MainWindow::exitProgram},
+        {"a", QStringLiteral("基本资料"), ToolbarPictures::products(), &MainWindow::openProducts},
+        {"b", QStringLiteral("打印设置"), ToolbarPictures::printSettings(), &MainWindow::openPrintSettings},
+        {"c", QStringLiteral("退出系统"), ToolbarPictures::exit(), &MainWindow::exitProgram},
     };
     for (const auto& tool : tools) {
-        QAction* act = toolbar->addAction(style()->standardIcon(tool.picture), tool.text);
+        QAction* act = toolbar->addAction(tool.picture, tool.text);
         act->setObjectName(QStringLiteral("Toolbar1_") + QLatin1String(tool.key));
         connect(act, &QAction::triggered, this, tool.handler);
     }
@@ -101,12 +102,7 @@ QFrame* MainWindow::createQueueFrame(QWidget* parent)
     frame->setObjectName(QStringLiteral("Frame1"));
     frame->setFrameShape(QFrame::StyledPanel);
     auto* frameLayout = new QVBoxLayout(frame);
-    m_grid = new QTableView(frame);
-    m_grid->setObjectName(QStringLiteral("DataGrid1"));
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_grid = makeGridView(QStringLiteral("DataGrid1"), m_queue.model(), frame);
     frameLayout->addWidget(m_grid);
 
     auto* row = new QHBoxLayout;
@@ -115,7 +111,7 @@ QFrame* MainWindow::createQueueFrame(QWidget* parent)
     setTextColor(caption, Qt::red);
     m_count = new QLabel(frame);
     m_count->setObjectName(QStringLiteral("Label2"));
-    setTextColor(m_count, QColor(0x80, 0x80, 0x00), true);
+    setTextColor(m_count, QColor(0x80, 0x80, 0x00));
     row->addWidget(caption);
     row->addWidget(m_count);
     row->addStretch();
@@ -163,7 +159,6 @@ void MainWindow::createStatusBar()
 
 void MainWindow::load()
 {
-    m_grid->setModel(m_queue.model());
     connect(&m_queue, &PrintQueue::countChanged, this, &MainWindow::showCount);
     Guard::run(this, [this] { m_queue.load(); });
     showCount();

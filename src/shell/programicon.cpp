@@ -1,5 +1,7 @@
 #include "shell/programicon.h"
 
+#include "shell/drawnicon.h"
+
 #include <QColor>
 #include <QPainter>
 #include <QPixmap>
@@ -98,8 +100,5 @@ QImage ProgramIcon::picture(int size)
 
 QIcon ProgramIcon::icon()
 {
-    QIcon icon;
-    for (const Drawing& d : drawings)
-        icon.addPixmap(QPixmap::fromImage(draw(d)));
-    return icon;
+    return DrawnIcon::make(&ProgramIcon::picture, sizes());
 }

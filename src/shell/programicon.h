@@ -18,6 +18,6 @@ QList<int> sizes();
 // The picture, size x size pixels; sizes between the drawn ones are scaled
 // from the next larger one.
 QImage picture(int size);
-// Every drawn size, for the windows.
+// The picture at every size, each drawn when first shown, for the windows.
 QIcon icon();
 } // namespace ProgramIcon

@@ -1,10 +1,13 @@
 #include "data/dberror.h"
 #include "data/printqueue.h"
 #include "shell/mainwindow.h"
+#include "shell/programicon.h"
 #include "support/testdatabase.h"
 #include "support/testprogram.h"
 
 #include <QAction>
+#include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -19,6 +22,7 @@ private slots:
     void init();
     void cleanup();
     void countAtLoad();
+    void toolbarPicturesAndGridCaptionsAreShown();
     void deleteAsksFirst();
     void deleteOnEmptyQueue();
     void newSheetEmptiesQueueAndClosesChildren();
@@ -71,6 +75,41 @@ void TestMainWindow::countAtLoad()
     QCOMPARE(count(), QStringLiteral("3"));
     QCOMPARE(w->findChild<QTableView*>(QStringLiteral("DataGrid1"))->model()->rowCount(), 3);
     QVERIFY(w->windowFlags() & Qt::FramelessWindowHint);
+}
+
+void TestMainWindow::toolbarPicturesAndGridCaptionsAreShown()
+{
+    MainWindow* w = openMain();
+    QList<QImage> pictures;
+    for (const char* key : {"a", "b", "c"}) {
+        const QIcon icon = w->findChild<QAction*>(QStringLiteral("Toolbar1_") + QLatin1String(key))->icon();
+        const QImage picture = icon.pixmap(32).toImage();
+        QCOMPARE(picture.size(), QSize(32, 32));
+        int drawn = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                drawn += qAlpha(picture.pixel(x, y)) > 0;
+        QVERIFY2(drawn > 100, key);
+        QVERIFY(!pictures.contains(picture));
+        QVERIFY(icon.pixmap(32, QIcon::Disabled).toImage() != picture);
+        pictures << picture;
+    }
+    // The windows' icon, drawn as each size is shown, is the program's picture.
+    const QIcon windowIcon = ProgramIcon::icon();
+    for (int size : ProgramIcon::sizes()) {
+        QVERIFY(windowIcon.availableSizes().contains(QSize(size, size)));
+        QCOMPARE(windowIcon.pixmap(size).toImage(), ProgramIcon::picture(size));
+    }
+
+    // Each caption fits its column at its shortest.
+    auto* grid = w->findChild<QTableView*>(QStringLiteral("DataGrid1"));
+    const QHeaderView* header = grid->horizontalHeader();
+    for (int column = 0; column < header->count(); ++column) {
+        const QString caption = grid->model()->headerData(column, Qt::Horizontal).toString();
+        QVERIFY2(header->sectionSizeHint(column) > header->fontMetrics().horizontalAdvance(caption),
+                 qPrintable(caption));
+    }
+    QVERIFY(header->sizeHint().height() > header->fontMetrics().height());
 }
 
 void TestMainWindow::deleteAsksFirst()

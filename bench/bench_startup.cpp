@@ -14,9 +14,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -25,22 +27,41 @@ namespace
 constexpr int Runs = 21;
 constexpr double NoGoal = 0;
 
-double runMs(const QString& program, const QStringList& arguments)
+// One run: from the start of the process to its first paint (when it says
+// one) and to its end, in milliseconds.
+struct Run {
+    double firstPaint = 0;
+    double whole = 0;
+};
+
+Run run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QElapsedTimer timer;
-    timer.start();
+    const auto started = std::chrono::steady_clock::now();
     process.start(program, arguments);
     if (!process.waitForFinished(60000) || process.exitCode() != 0) {
         std::fprintf(stderr, "%s failed: %s\n", qPrintable(program),
                      process.readAllStandardOutput().constData());
         std::exit(1);
     }
-    return timer.nsecsElapsed() / 1e6;
+    const auto ended = std::chrono::steady_clock::now();
+    const auto ms = [started](std::chrono::steady_clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(t - started).count();
+    };
+    Run r;
+    r.whole = ms(ended);
+    static const QRegularExpression said(QStringLiteral("^first paint: (\\d+)$"),
+                                         QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch painted = said.match(QString::fromUtf8(process.readAllStandardOutput()));
+    r.firstPaint = painted.hasMatch()
+                       ? ms(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(
+                             painted.captured(1).toLongLong())))
+                       : r.whole;
+    return r;
 }
 
 double median(std::vector<double> values)
@@ -53,12 +74,16 @@ void compare(const char* what, const QString& program, const QStringList& argume
              const QString& floor, const QStringList& floorArguments, double goal)
 {
     // One run of each first, to bring the files into the page cache.
-    runMs(program, arguments);
-    runMs(floor, floorArguments);
-    std::vector<double> times, floors;
+    run(program, arguments);
+    run(floor, floorArguments);
+    std::vector<double> times, floors, wholeTimes, wholeFloors;
     for (int i = 0; i < Runs; ++i) {
-        times.push_back(runMs(program, arguments));
-        floors.push_back(runMs(floor, floorArguments));
+        const Run timed = run(program, arguments);
+        const Run bare = run(floor, floorArguments);
+        times.push_back(timed.firstPaint);
+        floors.push_back(bare.firstPaint);
+        wholeTimes.push_back(timed.whole);
+        wholeFloors.push_back(bare.whole);
     }
     const double ratio = median(times) / median(floors);
     std::printf("%-34s %7.1f ms   %-28s %7.1f ms   ratio %.2f", what, median(times), floorName,
@@ -67,6 +92,9 @@ void compare(const char* what, const QString& program, const QStringList& argume
         std::printf("\n");
     else
         std::printf(" (goal <= %.2f) %s\n", goal, ratio <= goal ? "met" : "NOT MET");
+    if (median(wholeTimes) != median(times))
+        std::printf("%-34s %7.1f ms   %-28s %7.1f ms   ratio %.2f\n", "  start to end of the process",
+                    median(wholeTimes), "", median(wholeFloors), median(wholeTimes) / median(wholeFloors));
 }
 
 // A database with the label field order stored (so the program opens its
@@ -102,13 +130,13 @@ int main(int argc, char** argv)
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
 
     compare("tagmill, start to main window", QStringLiteral(TAGMILL_PROGRAM),
-            {QStringLiteral("--test-quit-after-start"), QStringLiteral("--database"), small},
+            {QStringLiteral("--test-time-first-paint"), QStringLiteral("--database"), small},
             "minimal Qt Widgets", QStringLiteral(TAGMILL_MINIMAL_WIDGETS), {}, 1.3);
     compare("  the same, 100,000 products", QStringLiteral(TAGMILL_PROGRAM),
-            {QStringLiteral("--test-quit-after-start"), QStringLiteral("--database"), large},
+            {QStringLiteral("--test-time-first-paint"), QStringLiteral("--database"), large},
             "minimal Qt Widgets", QStringLiteral(TAGMILL_MINIMAL_WIDGETS), {}, 1.3);
     compare("  the same", QStringLiteral(TAGMILL_PROGRAM),
-            {QStringLiteral("--test-quit-after-start"), QStringLiteral("--database"), small},
+            {QStringLiteral("--test-time-first-paint"), QStringLiteral("--database"), small},
             "main window's widgets alone", QStringLiteral(TAGMILL_MAIN_WINDOW_WIDGETS), {}, NoGoal);
     compare("tagmill-sheet-pdf, full sheet", QStringLiteral(TAGMILL_SHEET_PDF), {small, pdf},
             "one line to PDF", QStringLiteral(TAGMILL_PDF_LINE), {pdf}, 1.1);

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QWidget>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <utility>
@@ -170,7 +171,12 @@ int runTagmill(int argc, char** argv)
             return;
         }
         if (options.quitAfterStart)
-            firstPaint.then([] {
+            firstPaint.then([timed = options.timeFirstPaint] {
+                if (timed)
+                    std::printf("first paint: %lld\n",
+                                static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                           std::chrono::steady_clock::now().time_since_epoch())
+                                                           .count()));
                 nameOpenWindows();
                 QApplication::exit(0);
             });

@@ -49,6 +49,11 @@ CommandLine::Options CommandLine::read(const QCoreApplication& app)
                                       QStringLiteral("Test hook: end once the first window is up."));
     quitAfterStart.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(quitAfterStart);
+    QCommandLineOption timeFirstPaint(
+        QStringLiteral("test-time-first-paint"),
+        QStringLiteral("Benchmark hook: as --test-quit-after-start, and say when the first window was painted."));
+    timeFirstPaint.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(timeFirstPaint);
 
     parser.process(app);
     const auto refuse = [](const QString& message) {
@@ -59,5 +64,6 @@ CommandLine::Options CommandLine::read(const QCoreApplication& app)
         refuse(tr("多余的参数：%1").arg(parser.positionalArguments().join(QLatin1Char(' '))));
     if (parser.isSet(database) && parser.value(database).isEmpty())
         refuse(tr("--database 需要一个文件名。"));
-    return {parser.value(database), parser.isSet(quitAfterStart)};
+    const bool timed = parser.isSet(timeFirstPaint);
+    return {parser.value(database), timed || parser.isSet(quitAfterStart), timed};
 }

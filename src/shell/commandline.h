@@ -16,6 +16,10 @@ struct Options {
     // are not shown, and once the first window is up the program names its
     // open windows on standard output and ends.
     bool quitAfterStart = false;
+    // Benchmark hook (--test-time-first-paint): as --test-quit-after-start,
+    // and first the line "first paint: N", N the steady clock's nanoseconds
+    // when the first window had been painted.
+    bool timeFirstPaint = false;
 };
 
 // True when the arguments ask for the help or the version, which need no

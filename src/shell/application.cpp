@@ -5,6 +5,7 @@
 #include "data/databaselocation.h"
 #include "data/fonts.h"
 #include "shell/commandline.h"
+#include "shell/fontwarmup.h"
 #include "shell/messagebox.h"
 #include "shell/program.h"
 #include "shell/programicon.h"
@@ -118,7 +119,9 @@ int runTagmill(int argc, char** argv)
         CommandLine::read(textOnly);
     }
 
+    std::thread fontConfiguration = FontWarmUp::readConfiguration();
     QApplication app(argc, argv);
+    const std::future<void> fontsListed = FontWarmUp::listFonts(std::move(fontConfiguration));
     QApplication::setStyle(new ProgramStyle);
     const CommandLine::Options options = CommandLine::read(app);
     // A box would wait for a click that never comes.

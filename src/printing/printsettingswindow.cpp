@@ -366,6 +366,9 @@ void PrintSettingsWindow::createWarningAndMap(QWidget* outerFrame)
         text(QStringLiteral("warning"), QStringLiteral("非熟悉本系统者请不要调动标签设置，否则可能影响打印"),
              twipRect(6840, 1920, 2460, 420), outerFrame);
     warning->setWordWrap(true);
+    // Its two lines, in a face taller than the one the window was laid out
+    // for, need more than the place given; the map's heading stands below.
+    warning->resize(warning->width(), std::max(warning->height(), warning->heightForWidth(warning->width())));
     setTextColor(warning, Qt::red);
     text(QStringLiteral("mapHeading"), QStringLiteral("标签设置位置图："), twipRect(6840, 2640, 2295, 495),
          outerFrame);

@@ -1,11 +1,14 @@
-// Whole programs, start to end, against floors measured in the same run:
-// the program started until its main window is painted, against a minimal
-// Qt Widgets program showing one window, and (with no goal, to show what
-// the program adds of its own) against the main window's widgets alone;
-// tagmill-sheet-pdf writing a full sheet, against a program that only
-// starts Qt and writes one line of text in the same font to a PDF. Runs are
-// interleaved, so that the machine's load falls on both alike; the medians
-// and their ratio are printed.
+// Whole programs against floors measured in the same run, timed from the
+// start of the process to the first paint of its window (as each says it)
+// and, beside that, to its end: the program until its main window is
+// painted, against a minimal Qt Widgets program showing one line, and (with
+// no goal, to show where the time goes) against the same minimal program
+// with its line in Chinese in the program's screen face, and against the
+// main window's widgets alone as plain Qt makes them; tagmill-sheet-pdf
+// writing a full sheet, against a program that only starts Qt and writes
+// one line of text in the same font to a PDF. Runs are interleaved, so that
+// the machine's load falls on both alike; the medians and their ratio are
+// printed.
 #include "data/connection.h"
 #include "data/delivereddatabase.h"
 #include "data/printqueue.h"
@@ -135,6 +138,9 @@ int main(int argc, char** argv)
     compare("  the same, 100,000 products", QStringLiteral(TAGMILL_PROGRAM),
             {QStringLiteral("--test-time-first-paint"), QStringLiteral("--database"), large},
             "minimal Qt Widgets", QStringLiteral(TAGMILL_MINIMAL_WIDGETS), {}, 1.3);
+    compare("  the same", QStringLiteral(TAGMILL_PROGRAM),
+            {QStringLiteral("--test-time-first-paint"), QStringLiteral("--database"), small},
+            "minimal, its line in Chinese", QStringLiteral(TAGMILL_MINIMAL_CHINESE), {}, NoGoal);
     compare("  the same", QStringLiteral(TAGMILL_PROGRAM),
             {QStringLiteral("--test-time-first-paint"), QStringLiteral("--database"), small},
             "main window's widgets alone", QStringLiteral(TAGMILL_MAIN_WINDOW_WIDGETS), {}, NoGoal);

@@ -1,9 +1,11 @@
 // A second floor of a start: the widgets the main window is made of (menu
-// bar, tool bar with the style's pictures, title, a grid of sixteen rows and
-// nine columns, count, buttons, status bar) in the program's screen faces
-// and with its Chinese texts, but no database, no queue and no program
-// behind them. Shown maximized; ends once it has been painted. What the
-// program takes beyond this is its own work at start.
+// bar, tool bar, title, a grid of sixteen rows and nine columns, count,
+// buttons, status bar) in the program's screen faces and with its Chinese
+// texts, as plain Qt makes them (the style's pictures on the tool bar, Qt's
+// own grid headers), with no database, no queue and no program behind them.
+// Shown maximized; ends once it has been painted. The program draws its own
+// pictures and measures its headers in the grid's face, which this floor
+// does not: the difference is what those save, less the program's own work.
 #include "data/fonts.h"
 #include "quitafterpaint.h"
 

@@ -5,6 +5,7 @@
 #include "data/databaselocation.h"
 #include "data/fonts.h"
 #include "shell/commandline.h"
+#include "shell/firstpaint.h"
 #include "shell/fontwarmup.h"
 #include "shell/messagebox.h"
 #include "shell/program.h"
@@ -23,8 +24,6 @@
 #include <QWidget>
 #include <chrono>
 #include <cstdio>
-#include <functional>
-#include <utility>
 
 namespace
 {
@@ -59,37 +58,6 @@ QString findDatabase(const QString& givenFile, QString& madeNotice)
                 .arg(QDir::toNativeSeparators(choice.file));
     return choice.file;
 }
-
-// Test hook: runs once the first window has been painted (the moment the
-// user sees the program), or at once when no window is shown.
-class FirstPaint : public QObject
-{
-public:
-    void then(std::function<void()> done)
-    {
-        m_done = std::move(done);
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible()) {
-                qApp->installEventFilter(this);
-                return;
-            }
-        QTimer::singleShot(0, m_done);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && m_done) {
-            qApp->removeEventFilter(this);
-            // After this paint has reached the screen.
-            QTimer::singleShot(0, std::exchange(m_done, {}));
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_done;
-};
 
 // Test hook: the windows that are open, by name, one a line.
 void nameOpenWindows()

@@ -12,7 +12,6 @@
 #include "shell/mainwindow.h"
 #include "shell/setupwindow.h"
 
-#include <QTimer>
 
 namespace
 {
@@ -41,8 +40,6 @@ bool fieldOrderStored()
     });
     return complete;
 }
-
-constexpr int StartedAfter = 50; // milliseconds
 } // namespace
 
 // The one list of the program's windows.
@@ -70,7 +67,8 @@ void Program::start()
     // hidden.
     if (fieldOrderStored() || !m_windows.show(WindowId::Setup))
         m_windows.show(WindowId::Main);
-    // The products are read in the background once the first window is up,
-    // so that the windows that search them open at once.
-    QTimer::singleShot(StartedAfter, &m_products, [this] { m_products.preload(); });
+    // The products are read in the background once the first window has
+    // been painted (not beside its building), so that the windows that
+    // search them open at once.
+    m_firstPaint.then([this] { m_products.preload(); });
 }

@@ -2,6 +2,7 @@
 
 #include "data/printqueue.h"
 #include "data/productcatalog.h"
+#include "shell/firstpaint.h"
 #include "shell/windowowner.h"
 
 // The program as it runs: the print queue and the products that every
@@ -28,4 +29,5 @@ private:
     PrintQueue m_queue;
     ProductCatalog m_products;
     WindowOwner m_windows;
+    FirstPaint m_firstPaint;
 };

@@ -8,6 +8,7 @@
 #include "shell/firstpaint.h"
 #include "shell/fontwarmup.h"
 #include "shell/messagebox.h"
+#include "shell/pagecheck.h"
 #include "shell/program.h"
 #include "shell/programicon.h"
 #include "shell/programstyle.h"
@@ -130,26 +131,27 @@ int runTagmill(int argc, char** argv)
     if (!madeNotice.isEmpty())
         Startup::tell(madeNotice, false);
 
-    std::future<DatabaseCheck::Result> pageCheck = Startup::beginPageCheck();
+    // The pages are read while the program goes on; damage ends it.
+    PageCheck pageCheck(file);
 
     Program program;
     FirstPaint firstPaint;
     QTimer::singleShot(0, [&program, &options, &firstPaint, &pageCheck] {
-        program.start();
-        // The first window is built, and not yet painted.
-        if (!Startup::pageCheckPassed(pageCheck)) {
-            QApplication::exit(1);
+        if (pageCheck.foundDamage())
             return;
-        }
+        program.start();
         if (options.quitAfterStart)
-            firstPaint.then([timed = options.timeFirstPaint] {
+            firstPaint.then([&pageCheck, timed = options.timeFirstPaint] {
                 if (timed)
                     std::printf("first paint: %lld\n",
                                 static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                                            std::chrono::steady_clock::now().time_since_epoch())
                                                            .count()));
-                nameOpenWindows();
-                QApplication::exit(0);
+                // The windows are named once the pages have been found sound.
+                pageCheck.whenSound([] {
+                    nameOpenWindows();
+                    QApplication::exit(0);
+                });
             });
     });
     return app.exec();

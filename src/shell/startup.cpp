@@ -59,24 +59,6 @@ bool Startup::openDatabase()
     return true;
 }
 
-std::future<DatabaseCheck::Result> Startup::beginPageCheck()
-{
-    return std::async(std::launch::async, DatabaseCheck::checkPages, Database::file());
-}
-
-bool Startup::pageCheckPassed(std::future<DatabaseCheck::Result>& check)
-{
-    const DatabaseCheck::Result pages = check.get();
-    if (pages.ok())
-        return true;
-    // The windows are built but not yet painted: the user sees the message
-    // alone.
-    for (QWidget* window : QApplication::topLevelWidgets())
-        window->hide();
-    tell(pages.message, true);
-    return false;
-}
-
 void Startup::tell(const QString& text, bool stops)
 {
     std::fprintf(stderr, "tagmill: %s\n", qPrintable(text));

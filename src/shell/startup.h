@@ -1,9 +1,6 @@
 #pragma once
 
-#include "data/databasecheck.h"
-
 #include <QString>
-#include <future>
 
 // The program's start, before any window.
 namespace Startup
@@ -13,18 +10,10 @@ namespace Startup
 // beside it that is not its own is moved aside, and the user told, before
 // the engine's first open would apply it; an old Access database is offered
 // for conversion; a file the program cannot use is named with what is
-// wrong (damage inside its pages is looked for by beginPageCheck()); a file
+// wrong (damage inside its pages is looked for by a PageCheck); a file
 // made before files had them gets its identifier and its row identities.
 // False, after saying why, when the program cannot go on.
 bool openDatabase();
-
-// Reads every page of the database file for damage, in a thread of its
-// own: on a large file this takes a moment, which the building of the first
-// window hides. To be begun once openDatabase() has succeeded.
-std::future<DatabaseCheck::Result> beginPageCheck();
-// Waits for the page check; where it found damage, hides the windows, says
-// what is wrong and returns false: the program cannot go on.
-bool pageCheckPassed(std::future<DatabaseCheck::Result>& check);
 
 // A message at start, shown and also written to standard error for whoever
 // started the program from a terminal; `stops` when the program ends.

@@ -358,8 +358,8 @@ void TestStartup::damagedPagesStopTheStart_data()
     QTest::newRow("a damaged page") << true;
 }
 
-// The pages are read beside the building of the main window: a damaged one
-// ends the start with the message, and no window is shown.
+// The pages are read while the program starts: a damaged one ends it with
+// the message, the windows hidden.
 void TestStartup::damagedPagesStopTheStart()
 {
     QFETCH(bool, damaged);

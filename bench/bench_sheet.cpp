@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
-
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>

@@ -13,6 +13,7 @@
 #include "data/delivereddatabase.h"
 #include "data/printqueue.h"
 #include "design/sheetdesign.h"
+#include "shell/firstpainttime.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -57,8 +58,9 @@ Run run(const QString& program, const QStringList& arguments)
     };
     Run r;
     r.whole = ms(ended);
-    static const QRegularExpression said(QStringLiteral("^first paint: (\\d+)$"),
-                                         QRegularExpression::MultilineOption);
+    static const QRegularExpression said(
+        QStringLiteral("^%1(\\d+)$").arg(QLatin1String(FirstPaintTime::Prefix)),
+        QRegularExpression::MultilineOption);
     const QRegularExpressionMatch painted = said.match(QString::fromUtf8(process.readAllStandardOutput()));
     r.firstPaint = painted.hasMatch()
                        ? ms(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "shell/firstpainttime.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
-#include <chrono>
-#include <cstdio>
 
 // A floor's window: once it has been painted (the moment a start is timed
-// to), says when on standard output as the program's --test-time-first-paint
-// does, "first paint: N" with N the steady clock's nanoseconds, and ends.
+// to), says when, as the program's --test-time-first-paint does, and ends.
 template <typename Window> class QuitAfterPaint : public Window
 {
 protected:
@@ -19,10 +18,7 @@ protected:
             m_painted = true;
             // After this paint has reached the screen.
             QTimer::singleShot(0, qApp, [] {
-                std::printf("first paint: %lld\n",
-                            static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                                       std::chrono::steady_clock::now().time_since_epoch())
-                                                       .count()));
+                FirstPaintTime::say();
                 QApplication::quit();
             });
         }

@@ -6,6 +6,7 @@
 #include "data/fonts.h"
 #include "shell/commandline.h"
 #include "shell/firstpaint.h"
+#include "shell/firstpainttime.h"
 #include "shell/fontwarmup.h"
 #include "shell/messagebox.h"
 #include "shell/pagecheck.h"
@@ -23,7 +24,6 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QWidget>
-#include <chrono>
 #include <cstdio>
 
 namespace
@@ -143,10 +143,7 @@ int runTagmill(int argc, char** argv)
         if (options.quitAfterStart)
             firstPaint.then([&pageCheck, timed = options.timeFirstPaint] {
                 if (timed)
-                    std::printf("first paint: %lld\n",
-                                static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                                           std::chrono::steady_clock::now().time_since_epoch())
-                                                           .count()));
+                    FirstPaintTime::say();
                 // The windows are named once the pages have been found sound.
                 pageCheck.whenSound([] {
                     nameOpenWindows();

@@ -17,8 +17,8 @@ struct Options {
     // open windows on standard output and ends.
     bool quitAfterStart = false;
     // Benchmark hook (--test-time-first-paint): as --test-quit-after-start,
-    // and first the line "first paint: N", N the steady clock's nanoseconds
-    // when the first window had been painted.
+    // and first says when the first window had been painted
+    // (shell/firstpainttime.h).
     bool timeFirstPaint = false;
 };
 

@@ -12,7 +12,6 @@
 #include "shell/mainwindow.h"
 #include "shell/setupwindow.h"
 
-
 namespace
 {
 // The item on each of the seven lines of a label, as the field order has

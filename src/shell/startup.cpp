@@ -10,10 +10,8 @@
 #include "shell/accessconversion.h"
 #include "shell/messagebox.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QWidget>
 #include <cstdio>
 
 bool Startup::openDatabase()

@@ -14,7 +14,7 @@
 // What the program does before its first window: the database only in its
 // own folder, journals that are not the file's own moved aside, paths the
 // engine cannot open named, the file's identifier given once, and damage
-// inside the file's pages found before the first window is painted.
+// inside the file's pages ending the program.
 class TestStartup : public QObject
 {
     Q_OBJECT

@@ -35,11 +35,23 @@ static QFont screenFont(const QStringList& families, double pointSize)
     return f;
 }
 
+// The windows' Chinese, letters and digits need none of the face's
+// OpenType features: without them the first text of a start does not wait
+// for the face's large feature tables to be read (2-3 ms), and every grid
+// cell is drawn sooner. Scripts that cannot be drawn without shaping are
+// still shaped. Paper keeps the features: the sheet and its notes are drawn
+// as the face designs them.
+static QFont unshaped(QFont f)
+{
+    f.setStyleStrategy(QFont::PreferNoShaping);
+    return f;
+}
+
 QFont Fonts::screenSong(double pointSize)
 {
-    return screenFont(
+    return unshaped(screenFont(
         {QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"), QStringLiteral("AR PL UMing CN")},
-        pointSize);
+        pointSize));
 }
 
 QFont Fonts::kai(double pointSize)
@@ -48,9 +60,9 @@ QFont Fonts::kai(double pointSize)
     // AR PL Kai face's "Tagmill" reads "Tagmi11", and DejaVu Serif's l looks
     // like a 1 at title size): the titles, which are Latin, take the
     // windows' own Song face, already loaded for everything else.
-    return screenFont(
+    return unshaped(screenFont(
         {QStringLiteral("KaiTi"), QStringLiteral("Noto Serif CJK SC"), QStringLiteral("AR PL UKai CN")},
-        pointSize);
+        pointSize));
 }
 
 QFont Fonts::paperNotes(double pointSize)

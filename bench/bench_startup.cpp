@@ -7,8 +7,9 @@
 // main window's widgets alone as plain Qt makes them; tagmill-sheet-pdf
 // writing a full sheet, against a program that only starts Qt and writes
 // one line of text in the same font to a PDF. Runs are interleaved, so that
-// the machine's load falls on both alike; the medians and their ratio are
-// printed.
+// the machine's load falls on both alike; the medians of the times are
+// printed, and the median of the ratios of each run to the floor run beside
+// it.
 #include "data/connection.h"
 #include "data/delivereddatabase.h"
 #include "data/printqueue.h"
@@ -81,7 +82,7 @@ void compare(const char* what, const QString& program, const QStringList& argume
     // One run of each first, to bring the files into the page cache.
     run(program, arguments);
     run(floor, floorArguments);
-    std::vector<double> times, floors, wholeTimes, wholeFloors;
+    std::vector<double> times, floors, wholeTimes, wholeFloors, ratios, wholeRatios;
     for (int i = 0; i < Runs; ++i) {
         const Run timed = run(program, arguments);
         const Run bare = run(floor, floorArguments);
@@ -89,8 +90,12 @@ void compare(const char* what, const QString& program, const QStringList& argume
         floors.push_back(bare.firstPaint);
         wholeTimes.push_back(timed.whole);
         wholeFloors.push_back(bare.whole);
+        // Each run against the floor run beside it: a spell of load on the
+        // machine slows both of a pair, and its ratio holds.
+        ratios.push_back(timed.firstPaint / bare.firstPaint);
+        wholeRatios.push_back(timed.whole / bare.whole);
     }
-    const double ratio = median(times) / median(floors);
+    const double ratio = median(ratios);
     std::printf("%-34s %7.1f ms   %-28s %7.1f ms   ratio %.2f", what, median(times), floorName,
                 median(floors), ratio);
     if (goal == NoGoal)
@@ -99,7 +104,7 @@ void compare(const char* what, const QString& program, const QStringList& argume
         std::printf(" (goal <= %.2f) %s\n", goal, ratio <= goal ? "met" : "NOT MET");
     if (median(wholeTimes) != median(times))
         std::printf("%-34s %7.1f ms   %-28s %7.1f ms   ratio %.2f\n", "  start to end of the process",
-                    median(wholeTimes), "", median(wholeFloors), median(wholeTimes) / median(wholeFloors));
+                    median(wholeTimes), "", median(wholeFloors), median(wholeRatios));
 }
 
 // A database with the label field order stored (so the program opens its

@@ -131,15 +131,17 @@ int runTagmill(int argc, char** argv)
     if (!madeNotice.isEmpty())
         Startup::tell(madeNotice, false);
 
-    // The pages are read while the program goes on; damage ends it.
+    // The pages are read once the first window has been painted, while the
+    // program goes on: on a large file the reading takes longer than the
+    // start, and beside it would slow it down. Damage ends the program.
     PageCheck pageCheck(file);
 
     Program program;
     FirstPaint firstPaint;
-    QTimer::singleShot(0, [&program, &options, &firstPaint, &pageCheck] {
-        if (pageCheck.foundDamage())
-            return;
+    FirstPaint pagesAfterFirstPaint;
+    QTimer::singleShot(0, [&program, &options, &firstPaint, &pageCheck, &pagesAfterFirstPaint] {
         program.start();
+        pagesAfterFirstPaint.then([&pageCheck] { pageCheck.start(); });
         if (options.quitAfterStart)
             firstPaint.then([&pageCheck, timed = options.timeFirstPaint] {
                 if (timed)

@@ -12,6 +12,10 @@ PageCheck::PageCheck(const QString& file)
     m_thread->setParent(this);
     // Delivered on this object's thread once the reading thread has ended.
     connect(m_thread, &QThread::finished, this, &PageCheck::finish);
+}
+
+void PageCheck::start()
+{
     m_thread->start();
 }
 

@@ -13,19 +13,19 @@ class QThread;
 // while the program goes on: on a large file this takes longer than the
 // start itself, which does not wait for it. Where it finds damage, the
 // windows are hidden, the user is told what is wrong and the program ends.
-// To be begun once the file has been readied (Startup::openDatabase()).
+// For a file that has been readied (Startup::openDatabase()).
 class PageCheck : public QObject
 {
 public:
     explicit PageCheck(const QString& file);
-    // Waits for the reading to end.
+    // Waits for the reading to end, when it was begun.
     ~PageCheck() override;
 
+    // Begins the reading.
+    void start();
     // Runs `done` once the pages have been found sound (at once when they
     // already have); never when they are damaged.
     void whenSound(std::function<void()> done);
-    // Whether damage has been found (and the program told to end).
-    bool foundDamage() const { return m_finished && !m_result.ok(); }
 
 private:
     void finish();

@@ -70,10 +70,16 @@ Run run(const QString& program, const QStringList& arguments)
     return r;
 }
 
-double median(std::vector<double> values)
+// The value a fraction of the way up the sorted values (0.5: the median).
+double quantile(std::vector<double> values, double fraction)
 {
     std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
+    return values.at(static_cast<std::size_t>(fraction * double(values.size() - 1) + 0.5));
+}
+
+double median(const std::vector<double>& values)
+{
+    return quantile(values, 0.5);
 }
 
 void compare(const char* what, const QString& program, const QStringList& arguments, const char* floorName,
@@ -96,8 +102,9 @@ void compare(const char* what, const QString& program, const QStringList& argume
         wholeRatios.push_back(timed.whole / bare.whole);
     }
     const double ratio = median(ratios);
-    std::printf("%-34s %7.1f ms   %-28s %7.1f ms   ratio %.2f", what, median(times), floorName,
-                median(floors), ratio);
+    // The middle half of the pairs' ratios shows how much the machine moved.
+    std::printf("%-34s %7.1f ms   %-28s %7.1f ms   ratio %.2f [%.2f-%.2f]", what, median(times), floorName,
+                median(floors), ratio, quantile(ratios, 0.25), quantile(ratios, 0.75));
     if (goal == NoGoal)
         std::printf("\n");
     else

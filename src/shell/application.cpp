@@ -142,6 +142,9 @@ int runTagmill(int argc, char** argv)
     QTimer::singleShot(0, [&program, &options, &firstPaint, &pageCheck, &pagesAfterFirstPaint] {
         program.start();
         pagesAfterFirstPaint.then([&pageCheck] { pageCheck.start(); });
+        // A window that is not painted (one started minimized) holds it
+        // back for a second at most.
+        QTimer::singleShot(1000, &pageCheck, [&pageCheck] { pageCheck.start(); });
         if (options.quitAfterStart)
             firstPaint.then([&pageCheck, timed = options.timeFirstPaint] {
                 if (timed)

@@ -16,6 +16,9 @@ PageCheck::PageCheck(const QString& file)
 
 void PageCheck::start()
 {
+    if (m_started)
+        return;
+    m_started = true;
     m_thread->start();
 }
 

@@ -17,7 +17,6 @@
 #include "shell/firstpainttime.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>

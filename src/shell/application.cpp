@@ -138,13 +138,8 @@ int runTagmill(int argc, char** argv)
 
     Program program;
     FirstPaint firstPaint;
-    FirstPaint pagesAfterFirstPaint;
-    QTimer::singleShot(0, [&program, &options, &firstPaint, &pageCheck, &pagesAfterFirstPaint] {
+    QTimer::singleShot(0, [&program, &options, &firstPaint, &pageCheck] {
         program.start();
-        pagesAfterFirstPaint.then([&pageCheck] { pageCheck.start(); });
-        // A window that is not painted (one started minimized) holds it
-        // back for a second at most.
-        QTimer::singleShot(1000, &pageCheck, [&pageCheck] { pageCheck.start(); });
         if (options.quitAfterStart)
             firstPaint.then([&pageCheck, timed = options.timeFirstPaint] {
                 if (timed)
@@ -155,6 +150,7 @@ int runTagmill(int argc, char** argv)
                     QApplication::exit(0);
                 });
             });
+        firstPaint.then([&pageCheck] { pageCheck.start(); });
     });
     return app.exec();
 }

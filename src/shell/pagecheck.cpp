@@ -16,9 +16,6 @@ PageCheck::PageCheck(const QString& file)
 
 void PageCheck::start()
 {
-    if (m_started)
-        return;
-    m_started = true;
     m_thread->start();
 }
 

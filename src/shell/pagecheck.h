@@ -21,7 +21,7 @@ public:
     // Waits for the reading to end, when it was begun.
     ~PageCheck() override;
 
-    // Begins the reading (once: later calls do nothing).
+    // Begins the reading.
     void start();
     // Runs `done` once the pages have been found sound (at once when they
     // already have); never when they are damaged.
@@ -32,7 +32,6 @@ private:
 
     QThread* m_thread;
     DatabaseCheck::Result m_result;
-    bool m_started = false;
     bool m_finished = false;
     std::vector<std::function<void()>> m_whenSound;
 };

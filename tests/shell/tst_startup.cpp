@@ -358,8 +358,8 @@ void TestStartup::damagedPagesStopTheStart_data()
     QTest::newRow("a damaged page") << true;
 }
 
-// The pages are read while the program starts: a damaged one ends it with
-// the message, the windows hidden.
+// The pages are read once the first window has been painted: a damaged one
+// ends the program with the message, the windows hidden.
 void TestStartup::damagedPagesStopTheStart()
 {
     QFETCH(bool, damaged);

@@ -5,11 +5,12 @@
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
 
-#if defined(__GLIBC__) && defined(MADV_POPULATE_WRITE)
+#if defined(__GLIBC__) && defined(MADV_POPULATE_WRITE) && defined(SCHED_IDLE)
 namespace
 {
 // The C library's own values, to which the start's are set back.
@@ -37,11 +38,16 @@ HeapWarmUp::HeapWarmUp(std::size_t bytes)
         reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(before) + page - 1) & ~(page - 1));
     if (from >= after)
         return;
-    // Mapping a page changes nothing in it: the main thread may already be
-    // using the first ones. A system that cannot map ahead (before Linux
-    // 5.14) refuses, and the pages are mapped as they are touched.
-    m_mapping = std::thread(
-        [from, after] { madvise(from, static_cast<std::size_t>(after - from), MADV_POPULATE_WRITE); });
+    m_mapping = std::thread([from, after] {
+        // Only while a processor has nothing else to do: beside the start's
+        // own threads it would slow them more than it saves.
+        sched_param idle{};
+        sched_setscheduler(0, SCHED_IDLE, &idle);
+        // Mapping a page changes nothing in it: the main thread may already
+        // be using the first ones. A system that cannot map ahead (before
+        // Linux 5.14) refuses, and the pages are mapped as they are touched.
+        madvise(from, static_cast<std::size_t>(after - from), MADV_POPULATE_WRITE);
+    });
 }
 
 void HeapWarmUp::finish()

@@ -8,7 +8,6 @@
 #include "shell/firstpaint.h"
 #include "shell/firstpainttime.h"
 #include "shell/fontwarmup.h"
-#include "shell/heapwarmup.h"
 #include "shell/messagebox.h"
 #include "shell/pagecheck.h"
 #include "shell/program.h"
@@ -89,9 +88,6 @@ int runTagmill(int argc, char** argv)
         CommandLine::read(textOnly);
     }
 
-    // What a start allocates: about 5 MB at 800x600 where the window's
-    // picture lives in the heap (without a display server's shared memory).
-    HeapWarmUp heap(8 * 1024 * 1024);
     std::thread fontConfiguration = FontWarmUp::readConfiguration();
     QApplication app(argc, argv);
     const std::future<void> fontsListed = FontWarmUp::listFonts(std::move(fontConfiguration));
@@ -142,7 +138,7 @@ int runTagmill(int argc, char** argv)
 
     Program program;
     FirstPaint firstPaint;
-    QTimer::singleShot(0, [&program, &options, &firstPaint, &pageCheck, &heap] {
+    QTimer::singleShot(0, [&program, &options, &firstPaint, &pageCheck] {
         program.start();
         if (options.quitAfterStart)
             firstPaint.then([&pageCheck, timed = options.timeFirstPaint] {
@@ -154,7 +150,6 @@ int runTagmill(int argc, char** argv)
                     QApplication::exit(0);
                 });
             });
-        firstPaint.then([&heap] { heap.finish(); });
         firstPaint.then([&pageCheck] { pageCheck.start(); });
     });
     return app.exec();

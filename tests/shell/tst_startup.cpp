@@ -3,22 +3,18 @@
 #include "data/databasefile.h"
 #include "data/databaseidentity.h"
 #include "data/delivereddatabase.h"
-#include "shell/heapwarmup.h"
 #include "shell/startup.h"
 #include "support/testdatabase.h"
 
 #include <QProcess>
 #include <QSqlQuery>
 #include <QtTest>
-#include <algorithm>
 #include <csignal>
-#include <vector>
 
 // What the program does before its first window: the database only in its
 // own folder, journals that are not the file's own moved aside, paths the
 // engine cannot open named, the file's identifier given once, and damage
-// inside the file's pages ending the program; and the heap made ready for
-// the start keeping what is written in it.
+// inside the file's pages ending the program.
 class TestStartup : public QObject
 {
     Q_OBJECT
@@ -35,7 +31,6 @@ private slots:
     void makedbCommandLine();
     void damagedPagesStopTheStart_data();
     void damagedPagesStopTheStart();
-    void preparedHeapKeepsWhatIsWritten();
 };
 
 namespace
@@ -406,30 +401,6 @@ void TestStartup::damagedPagesStopTheStart()
     QCOMPARE(out.contains(QStringLiteral("window: frmMain")), !damaged);
     QCOMPARE(err.contains(QStringLiteral("已损坏")), damaged);
     QCOMPARE(DatabaseCheck::check(file).ok(), !damaged);
-}
-
-void TestStartup::preparedHeapKeepsWhatIsWritten()
-{
-    // Blocks of every size taken while the second thread maps the heap's
-    // pages, large ones included (they come from that heap until finish()),
-    // and written at once: the mapping must leave each byte as written.
-    std::vector<std::vector<unsigned char>> blocks;
-    {
-        HeapWarmUp heap(8 * 1024 * 1024);
-        for (const std::size_t size : {std::size_t(24), std::size_t(4096), std::size_t(200 * 1024),
-                                       std::size_t(1024 * 1024), std::size_t(3 * 1024 * 1024)})
-            blocks.emplace_back(size, static_cast<unsigned char>(blocks.size() + 1));
-        // Leaving the scope waits for the mapping to end.
-    }
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        const unsigned char expected = static_cast<unsigned char>(i + 1);
-        QVERIFY2(std::all_of(blocks[i].cbegin(), blocks[i].cend(),
-                             [expected](unsigned char b) { return b == expected; }),
-                 qPrintable(QStringLiteral("block %1 of %2 bytes changed").arg(i).arg(blocks[i].size())));
-    }
-    // After the start, large blocks work as before.
-    std::vector<unsigned char> later(4 * 1024 * 1024, 7);
-    QCOMPARE(later.back(), 7);
 }
 
 QTEST_MAIN(TestStartup)

@@ -29,8 +29,8 @@ void FirstPaint::then(std::function<void()> step)
 bool FirstPaint::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Paint && m_latest.isActive()) {
+        // No longer waiting: later paints pass; runSteps() removes the filter.
         m_latest.stop();
-        qApp->removeEventFilter(this);
         // After this paint has reached the screen.
         QTimer::singleShot(0, this, &FirstPaint::runSteps);
     }

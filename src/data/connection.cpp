@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QThread>
 #include <QUrl>
 #include <sqlite3.h>
 
@@ -78,6 +79,12 @@ int& busyTimeoutMs()
     static int ms = 5000;
     return ms;
 }
+
+std::shared_ptr<Connection>& keptConnection()
+{
+    static std::shared_ptr<Connection> kept;
+    return kept;
+}
 } // namespace
 
 QString Database::defaultFile()
@@ -115,6 +122,45 @@ Connection::Connection(const QString& file) : m_file(file)
         QSqlDatabase::removeDatabase(m_name);
         throw named;
     }
+}
+
+std::shared_ptr<Connection> Connection::shared(const QString& file)
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return std::make_shared<Connection>(file);
+    std::shared_ptr<Connection>& kept = keptConnection();
+    if (kept && (kept->file() != file || kept->fileMoved()))
+        kept.reset();
+    if (!kept) {
+        static const bool released = [] {
+            qAddPostRoutine(&Connection::closeShared);
+            return true;
+        }();
+        Q_UNUSED(released);
+        kept = std::make_shared<Connection>(file);
+    } else if (!kept->inTransaction()) {
+        // A transaction begun by a statement of its own and left open would
+        // keep the file locked against the other copies while the
+        // connection is kept.
+        if (sqlite3* handle = handleOf(kept->m_db); handle && !sqlite3_get_autocommit(handle))
+            kept->rollback();
+    }
+    return kept;
+}
+
+void Connection::closeShared()
+{
+    keptConnection().reset();
+}
+
+bool Connection::fileMoved() const
+{
+    sqlite3* handle = handleOf(m_db);
+    int moved = 1;
+    if (!handle || sqlite3_file_control(handle, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK)
+        return true;
+    return moved != 0;
 }
 
 void Connection::setBusyTimeoutForTests(int milliseconds)

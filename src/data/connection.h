@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 
 // The one database file of the program. The program uses qtv.mdb in its own
 // directory (see databasefile.h); tests point it elsewhere.
@@ -25,6 +26,21 @@ class Connection
 {
 public:
     explicit Connection(const QString& file = Database::file());
+    // The connection the main thread reads and writes `file` through: opened
+    // once and kept, so that reading the queue or saving a label does not
+    // open the file anew each time. It holds no lock between statements, so
+    // another copy of the program sees and changes the file as before. When
+    // the file at that path is no longer the one it has open (moved away,
+    // or replaced by a backup), it is let go and the file opened anew. Any
+    // other thread, and a program without an application object, gets a
+    // connection of its own.
+    static std::shared_ptr<Connection> shared(const QString& file = Database::file());
+    // Lets the kept connection go (row sets still reading through it keep
+    // it until they end). Done when the application object ends.
+    static void closeShared();
+    // Whether the file this connection has open has been moved or removed
+    // from its path since it was opened; also when that cannot be told.
+    bool fileMoved() const;
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

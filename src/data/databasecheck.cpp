@@ -168,7 +168,8 @@ Result DatabaseCheck::checkStructure(const QString& path)
                                               .arg(name));
 
     try {
-        Connection c(path);
+        const std::shared_ptr<Connection> kept = Connection::shared(path);
+        Connection& c = *kept;
         // Taking the write lock for a moment shows whether another program
         // holds the file for longer than the busy timeout.
         try {

@@ -45,7 +45,8 @@ DatabaseIdentity::Header DatabaseIdentity::readFileHeader(const QString& path)
 
 void DatabaseIdentity::ensure(const QString& path)
 {
-    Connection connection(path);
+    const std::shared_ptr<Connection> kept = Connection::shared(path);
+    Connection& connection = *kept;
     const auto identifier = [&connection] {
         QSqlQuery version = connection.exec(QStringLiteral("pragma user_version"));
         return version.next() ? version.value(0).toLongLong() : 0;

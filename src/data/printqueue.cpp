@@ -51,7 +51,8 @@ int PrintQueue::refresh(int keep)
 
 PrintQueue::Append PrintQueue::appendCopies(const QStringList& lines, int copies, int sheetSize)
 {
-    Connection connection;
+    const std::shared_ptr<Connection> kept = Connection::shared();
+    Connection& connection = *kept;
     // The write lock is taken before the count is read, so that no other
     // copy of the program can queue labels between the count and the append.
     connection.begin();
@@ -89,7 +90,8 @@ void PrintQueue::removeAt(int row)
 
 void PrintQueue::clear()
 {
-    Connection connection;
+    const std::shared_ptr<Connection> kept = Connection::shared();
+    Connection& connection = *kept;
     connection.write([&] { connection.exec(QStringLiteral("delete from back ")); });
     load();
 }

@@ -40,7 +40,7 @@ QString sqlName(const QString& name)
 
 RowSetPtr openQuery(const Query& query)
 {
-    return std::make_shared<RowSet>(std::make_shared<Connection>(), query);
+    return std::make_shared<RowSet>(Connection::shared(), query);
 }
 
 RowSet::RowSet(std::shared_ptr<Connection> connection, const Query& query)

@@ -94,7 +94,8 @@ void writeRows(Connection& connection, const BoxTable& table, const QStringList&
 // Runs `work` in one write transaction: all of it is stored or none.
 template <typename Work> auto inWriteTransaction(Work work)
 {
-    Connection connection;
+    const std::shared_ptr<Connection> kept = Connection::shared();
+    Connection& connection = *kept;
     connection.begin();
     try {
         auto result = work(connection);

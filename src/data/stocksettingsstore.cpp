@@ -34,7 +34,8 @@ using Values = QHash<QString, QVariant>;
 
 Values readAll(const QString& file)
 {
-    Connection connection(file);
+    const std::shared_ptr<Connection> kept = Connection::shared(file);
+    Connection& connection = *kept;
     if (!connection.exec(TableExistsSql).next())
         return {};
     Values values;
@@ -76,7 +77,8 @@ private:
 
 void writeAll(const QString& file, const QList<QPair<QString, QVariant>>& values)
 {
-    Connection connection(file);
+    const std::shared_ptr<Connection> kept = Connection::shared(file);
+    Connection& connection = *kept;
     connection.write([&] {
         connection.exec(CreateSql);
         for (const auto& [key, value] : values)

@@ -1,4 +1,6 @@
+#include "data/connection.h"
 #include "data/dberror.h"
+#include "data/delivereddatabase.h"
 #include "data/gridmodel.h"
 #include "data/printqueue.h"
 #include "data/productstore.h"
@@ -22,6 +24,8 @@ private slots:
     void writesTouchOnlyTheRowShown_data();
     void writesTouchOnlyTheRowShown();
     void refreshKeepsTheRowWhereItStands();
+    void backupPutInPlaceIsTheFileWorkedOn();
+    void leftTransactionDoesNotLockOthersOut();
 };
 
 namespace
@@ -309,6 +313,57 @@ void TestTwoCopies::refreshKeepsTheRowWhereItStands()
     db.exec(QStringLiteral("delete from back where 第1项 = '当归3'"));
     QCOMPARE(queue.refresh(1), -1);
     QCOMPARE(queue.recordCount(), 1);
+}
+
+// The program keeps its connection to the file between reads and writes.
+// The user puts a backup in the file's place while it runs: what the
+// program shows and stores is then the backup's, never the file that was
+// there before.
+void TestTwoCopies::backupPutInPlaceIsTheFileWorkedOn()
+{
+    TestDatabase db;
+    db.queueLabels(2);
+    PrintQueue queue;
+    queue.load();
+    QCOMPARE(queue.recordCount(), 2);
+
+    const QString backup = db.folder() + QStringLiteral("/备份.mdb");
+    DeliveredDatabase::create(backup, false);
+    {
+        Connection c(backup);
+        for (int i = 1; i <= 5; ++i)
+            c.exec(QStringLiteral("insert into back values ('黄芪','甘肃','片','1kg','B1','张',"
+                                  "'2026',NULL,:n)"),
+                   {{QStringLiteral(":n"), i}});
+    }
+    QVERIFY(QFile::remove(db.path()));
+    QVERIFY(QFile::rename(backup, db.path()));
+
+    queue.load();
+    QCOMPARE(queue.recordCount(), 5);
+    QCOMPARE(queue.appendCopies(Label, 1, 16), PrintQueue::Append::Stored);
+    QCOMPARE(queuedNumbers(db), oneToN(6));
+}
+
+// A statement that began a transaction of its own and left it open does not
+// keep the file locked: the next use of the kept connection ends it, and
+// another copy of the program can write.
+void TestTwoCopies::leftTransactionDoesNotLockOthersOut()
+{
+    TestDatabase db;
+    Connection::setBusyTimeoutForTests(200);
+    Connection::shared()->exec(QStringLiteral("begin immediate"));
+    PrintQueue queue;
+    queue.load();
+    Connection other(db.path());
+    bool written = false;
+    try {
+        other.write([&other] { other.exec(QStringLiteral("delete from back")); });
+        written = true;
+    } catch (const DbError&) {
+    }
+    Connection::setBusyTimeoutForTests(5000);
+    QVERIFY(written);
 }
 
 QTEST_GUILESS_MAIN(TestTwoCopies)

@@ -62,10 +62,9 @@ Run run(const QString& program, const QStringList& arguments)
         QStringLiteral("^%1(\\d+)$").arg(QLatin1String(FirstPaintTime::Prefix)),
         QRegularExpression::MultilineOption);
     const QRegularExpressionMatch painted = said.match(QString::fromUtf8(process.readAllStandardOutput()));
-    r.firstPaint = painted.hasMatch()
-                       ? ms(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(
-                             painted.captured(1).toLongLong())))
-                       : r.whole;
+    r.firstPaint = painted.hasMatch() ? ms(std::chrono::steady_clock::time_point(
+                                            std::chrono::nanoseconds(painted.captured(1).toLongLong())))
+                                      : r.whole;
     return r;
 }
 
@@ -102,7 +101,9 @@ void compare(const char* what, const QString& program, const QStringList& argume
     }
     const double ratio = median(ratios);
     // The middle half of the pairs' ratios shows how much the machine moved.
-    std::printf("%-34s %7.1f ms   %-28s %7.1f ms   ratio %.2f [%.2f-%.2f]", what, median(times), floorName,
+    // Three places, so that a ratio just over its goal does not read as
+    // equal to it.
+    std::printf("%-34s %7.1f ms   %-28s %7.1f ms   ratio %.3f [%.2f-%.2f]", what, median(times), floorName,
                 median(floors), ratio, quantile(ratios, 0.25), quantile(ratios, 0.75));
     if (goal == NoGoal)
         std::printf("\n");

@@ -35,12 +35,6 @@ public:
     // other thread, and a program without an application object, gets a
     // connection of its own.
     static std::shared_ptr<Connection> shared(const QString& file = Database::file());
-    // Lets the kept connection go (row sets still reading through it keep
-    // it until they end). Done when the application object ends.
-    static void closeShared();
-    // Whether the file this connection has open has been moved or removed
-    // from its path since it was opened; also when that cannot be told.
-    bool fileMoved() const;
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -68,6 +62,12 @@ public:
 
 private:
     DbError failure(const QSqlError& error) const;
+    // Lets the kept connection go (row sets still reading through it keep
+    // it until they end). Done when the application object ends.
+    static void closeShared();
+    // Whether the file this connection has open has been moved or removed
+    // from its path since it was opened; also when that cannot be told.
+    bool fileMoved() const;
 
     QString m_name;
     QString m_file;

@@ -5,6 +5,7 @@
 // of 10,000 labels). The floor, measured in the same run, is the grid's bare
 // repaint; every figure is printed beside it, medians of interleaved runs.
 #include "data/connection.h"
+#include "data/fonts.h"
 #include "data/productcatalog.h"
 #include "sampleproducts.h"
 #include "shell/messagebox.h"
@@ -111,6 +112,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    Fonts::addOwnFaces(TAGMILL_OWN_FACES);
     MessageBox::setTestMode(true);
     QTemporaryDir dir;
     std::printf("%9s | %-28s | %-28s | %-28s | %s\n", "products", "keystroke name 片 (ms, xfloor)",

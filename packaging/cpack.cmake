@@ -19,7 +19,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # The shared libraries the programs link come from dpkg-shlibdeps; what they
 # load at run time is named here: the SQLite driver of Qt Sql, Qt's Chinese
 # translations, the faces that stand in for 宋体 and 楷体 on the sheet, the
-# windows' Song face for Chinese and Latin alike (Noto Serif CJK), and DejaVu
+# windows' Song face for Chinese and Latin alike (Noto Serif CJK, whose
+# everyday characters the package brings in a file of its own), and DejaVu
 # for the alignment page's notes.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS

@@ -79,6 +79,7 @@ public:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    Fonts::addOwnFaces(TAGMILL_OWN_FACES);
     Fonts::installSubstitutions();
     QApplication::setFont(Fonts::screenSong(10.5));
     Window window;

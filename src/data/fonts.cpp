@@ -1,6 +1,14 @@
 #include "data/fonts.h"
 
+#include <QFile>
+#include <QFontDatabase>
 #include <QStringList>
+
+void Fonts::addOwnFaces(const QByteArray& folder)
+{
+    if (!folder.isEmpty())
+        QFontDatabase::addApplicationFont(QFile::decodeName(folder + '/' + OwnSongFile));
+}
 
 void Fonts::installSubstitutions()
 {
@@ -24,9 +32,9 @@ QFont Fonts::song(double pointSize)
 // Where the Windows faces are missing, the windows take one face for
 // Chinese and Latin alike, so that letters and digits match the characters
 // beside them in size and weight: Noto Serif CJK, a Song face whose Latin
-// letters are drawn to go with it. (The AR PL faces draw Latin letters too
-// narrow to read on screen, "Label1" looks like "Labe11"; a second face for
-// them stands out larger.) The sheet keeps the AR PL Ming face.
+// letters are drawn to go with it, first from the program's own file of it. (The AR PL faces draw Latin
+// letters too narrow to read on screen, "Label1" looks like "Labe11"; a second face for them stands out
+// larger.) The sheet keeps the AR PL Ming face.
 static QFont screenFont(const QStringList& families, double pointSize)
 {
     QFont f;
@@ -49,9 +57,9 @@ static QFont unshaped(QFont f)
 
 QFont Fonts::screenSong(double pointSize)
 {
-    return unshaped(screenFont(
-        {QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"), QStringLiteral("AR PL UMing CN")},
-        pointSize));
+    return unshaped(screenFont({QStringLiteral("SimSun"), OwnSong, QStringLiteral("Noto Serif CJK SC"),
+                                QStringLiteral("AR PL UMing CN")},
+                               pointSize));
 }
 
 QFont Fonts::kai(double pointSize)
@@ -60,9 +68,9 @@ QFont Fonts::kai(double pointSize)
     // AR PL Kai face's "Tagmill" reads "Tagmi11", and DejaVu Serif's l looks
     // like a 1 at title size): the titles, which are Latin, take the
     // windows' own Song face, already loaded for everything else.
-    return unshaped(screenFont(
-        {QStringLiteral("KaiTi"), QStringLiteral("Noto Serif CJK SC"), QStringLiteral("AR PL UKai CN")},
-        pointSize));
+    return unshaped(screenFont({QStringLiteral("KaiTi"), OwnSong, QStringLiteral("Noto Serif CJK SC"),
+                                QStringLiteral("AR PL UKai CN")},
+                               pointSize));
 }
 
 QFont Fonts::paperNotes(double pointSize)

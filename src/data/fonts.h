@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFont>
 
 // The Chinese faces the program names (宋体 for the sheet and the grids,
@@ -9,6 +10,16 @@ namespace Fonts
 {
 inline const QString Song = QStringLiteral("宋体");
 inline const QString Kai = QStringLiteral("楷体_GB2312");
+// The windows' own Song face: Noto Serif CJK SC's outlines for the
+// characters in everyday use, in a file that opens in a fraction of the
+// time the full face takes and draws each new character faster. The
+// windows ask for it before Noto Serif CJK SC, which draws what it lacks.
+inline const QString OwnSong = QStringLiteral("Tagmill Song");
+inline constexpr char OwnSongFile[] = "TagmillSong-Regular.otf";
+
+// Adds the own faces in the folder to the application's fonts, once the
+// application object exists.
+void addOwnFaces(const QByteArray& folder);
 
 void installSubstitutions();
 // 宋体 as it prints on the sheet.

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSettings>
@@ -60,9 +61,11 @@ QString findDatabase(const QString& givenFile, QString& madeNotice)
     return choice.file;
 }
 
-// Test hook: the windows that are open, by name, one a line.
-void nameOpenWindows()
+// Test hook: the face the windows draw in, then the windows that are open,
+// by name, one a line.
+void describeStart()
 {
+    std::printf("screen face: %s\n", qPrintable(QFontInfo(QApplication::font()).family()));
     QStringList names;
     for (const QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && !w->objectName().isEmpty())
@@ -88,9 +91,10 @@ int runTagmill(int argc, char** argv)
         CommandLine::read(textOnly);
     }
 
-    std::thread fontConfiguration = FontWarmUp::readConfiguration();
+    const QByteArray ownFaces = FontWarmUp::ownFaceFolder();
+    std::thread fontConfiguration = FontWarmUp::readConfiguration(ownFaces);
     QApplication app(argc, argv);
-    const std::future<void> fontsListed = FontWarmUp::listFonts(std::move(fontConfiguration));
+    const std::future<void> fontsListed = FontWarmUp::listFonts(std::move(fontConfiguration), ownFaces);
     QApplication::setStyle(new ProgramStyle);
     const CommandLine::Options options = CommandLine::read(app);
     // A box would wait for a click that never comes.
@@ -146,7 +150,7 @@ int runTagmill(int argc, char** argv)
                     FirstPaintTime::say();
                 // The windows are named once the pages have been found sound.
                 pageCheck.whenSound([] {
-                    nameOpenWindows();
+                    describeStart();
                     QApplication::exit(0);
                 });
             });

@@ -124,13 +124,18 @@ Run TestInstalled::run(const QString& name, const QStringList& args, bool screen
     return r;
 }
 
-// Every program on the PATH, the template, and the menu entry naming an
+// Every program on the PATH, the template, the windows' face, and the menu entry naming an
 // installed program and an icon drawn at each size.
 void TestInstalled::installedFiles()
 {
     for (const QString& name : QStringLiteral(TAGMILL_PROGRAMS).split(QLatin1Char(' ')))
         QVERIFY2(QFileInfo(program(name)).isExecutable(), qPrintable(name));
     QVERIFY(DatabaseCheck::check(templateFile()).ok());
+    // The windows' own face goes with its licence.
+    for (const char* name : {"TagmillSong-Regular.otf", "LICENSE.txt"})
+        QVERIFY2(QFile::exists(installed(QStringLiteral(TAGMILL_INSTALL_DATADIR "/tagmill/fonts/") +
+                                         QLatin1String(name))),
+                 name);
 
     QSettings entry(installed(QStringLiteral("share/applications/" TAGMILL_APP_ID ".desktop")),
                     QSettings::IniFormat);
@@ -207,7 +212,7 @@ void TestInstalled::firstAndLaterStarts()
     Run r = start();
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     // The template holds no label field order: the set-up window asks for it.
-    QCOMPARE(r.out, QStringLiteral("window: Form2\n"));
+    QCOMPARE(r.out, QStringLiteral("screen face: Tagmill Song\nwindow: Form2\n"));
     QVERIFY2(r.err.contains(QStringLiteral("已为您建立数据库文件：\n") + named), qPrintable(r.err));
     QCOMPARE(contents(userFile()), contents(templateFile()));
     QVERIFY(!QFile::exists(program(QStringLiteral("qtv.mdb"))));
@@ -219,7 +224,7 @@ void TestInstalled::firstAndLaterStarts()
     Database::setFile({});
     r = start();
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-    QCOMPARE(r.out, QStringLiteral("window: frmMain\n"));
+    QCOMPARE(r.out, QStringLiteral("screen face: Tagmill Song\nwindow: frmMain\n"));
     QVERIFY2(!r.err.contains(QStringLiteral("已为您建立")), qPrintable(r.err));
 
     // The installed sheet tool prints the user's queue.
@@ -264,7 +269,7 @@ void TestInstalled::databaseOption()
     const Run r = start({QStringLiteral("--database"), file});
     if (exists) {
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-        QCOMPARE(r.out, QStringLiteral("window: frmMain\n"));
+        QCOMPARE(r.out, QStringLiteral("screen face: Tagmill Song\nwindow: frmMain\n"));
     } else {
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(QStringLiteral("找不到数据库文件 ") + QDir::toNativeSeparators(file)),

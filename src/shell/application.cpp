@@ -140,6 +140,11 @@ int runTagmill(int argc, char** argv)
     // start, and beside it would slow it down. Damage ends the program.
     PageCheck pageCheck(file);
 
+    // The windows' first text waits for the fonts to be listed in any case;
+    // waiting here makes sure that the program's own face, added to the
+    // configuration just before, is among them. Were the windows to list the
+    // fonts first, they would draw from the full face, slower to open.
+    fontsListed.wait();
     Program program;
     FirstPaint firstPaint;
     QTimer::singleShot(0, [&program, &options, &firstPaint, &pageCheck] {

@@ -28,7 +28,9 @@
 
 namespace
 {
-constexpr int Runs = 21;
+// Single pairs of runs differ by a fifth or more on a busy machine; the
+// median of this many pairs moves by a few hundredths between runs.
+constexpr int Runs = 41;
 constexpr double NoGoal = 0;
 
 // One run: from the start of the process to its first paint (when it says

@@ -17,13 +17,12 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # The shared libraries the programs link come from dpkg-shlibdeps; what they
-# load at run time is named here: the SQLite driver of Qt Sql, Qt's Chinese
-# translations, the faces that stand in for 宋体 and 楷体 on the sheet, the
-# windows' Song face for Chinese and Latin alike (Noto Serif CJK, whose
-# everyday characters the package brings in a file of its own), and DejaVu
-# for the alignment page's notes.
+# load at run time is named here: Qt's Chinese translations, the faces that
+# stand in for 宋体 and 楷体 on the sheet, the windows' Song face for Chinese
+# and Latin alike (Noto Serif CJK, whose everyday characters the package
+# brings in a file of its own), and DejaVu for the alignment page's notes.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libqt6sql6-sqlite, qt6-translations-l10n, fonts-arphic-uming, fonts-arphic-ukai, fonts-noto-cjk, fonts-dejavu-core")
+  "qt6-translations-l10n, fonts-arphic-uming, fonts-arphic-ukai, fonts-noto-cjk, fonts-dejavu-core")
 
 include(CPack)

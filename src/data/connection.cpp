@@ -2,12 +2,12 @@
 
 #include "data/databasefile.h"
 #include "data/dberror.h"
+#include "data/sqlitedriver.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QThread>
 #include <QUrl>
@@ -19,14 +19,6 @@ QString& overriddenFile()
 {
     static QString path;
     return path;
-}
-
-sqlite3* handleOf(const QSqlDatabase& db)
-{
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.data());
 }
 
 DbError errorOf(const QSqlError& e, sqlite3* handle, const QString& file)
@@ -107,11 +99,11 @@ Connection::Connection(const QString& file) : m_file(file)
 {
     static QAtomicInteger<quint64> counter;
     m_name = QStringLiteral("tagmill-%1").arg(++counter);
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    m_driver = new SqliteDriver(busyTimeoutMs());
+    m_db = QSqlDatabase::addDatabase(m_driver, m_name);
     // mode=rw: a missing file is an error, never a fresh empty database.
     QUrl url = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
     m_db.setDatabaseName(url.toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs()));
     if (!m_db.open()) {
         DbError err = errorOf(m_db.lastError(), nullptr, file);
         DbError named(err.number(),
@@ -143,7 +135,7 @@ std::shared_ptr<Connection> Connection::shared(const QString& file)
         // A transaction begun by a statement of its own and left open would
         // keep the file locked against the other copies while the
         // connection is kept.
-        if (sqlite3* handle = handleOf(kept->m_db); handle && !sqlite3_get_autocommit(handle))
+        if (sqlite3* handle = kept->handle(); handle && !sqlite3_get_autocommit(handle))
             kept->rollback();
     }
     return kept;
@@ -156,11 +148,16 @@ void Connection::closeShared()
 
 bool Connection::fileMoved() const
 {
-    sqlite3* handle = handleOf(m_db);
+    sqlite3* handle = this->handle();
     int moved = 1;
     if (!handle || sqlite3_file_control(handle, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK)
         return true;
     return moved != 0;
+}
+
+sqlite3* Connection::handle() const
+{
+    return m_driver->connection();
 }
 
 void Connection::setBusyTimeoutForTests(int milliseconds)
@@ -197,7 +194,7 @@ QSqlQuery Connection::exec(const QString& sql, const QVariantMap& params)
 
 DbError Connection::failure(const QSqlError& error) const
 {
-    return errorOf(error, handleOf(m_db), m_file);
+    return errorOf(error, handle(), m_file);
 }
 
 void Connection::begin()

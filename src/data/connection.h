@@ -10,6 +10,9 @@
 #include <functional>
 #include <memory>
 
+class SqliteDriver;
+struct sqlite3;
+
 // The one database file of the program. The program uses qtv.mdb in its own
 // directory (see databasefile.h); tests point it elsewhere.
 namespace Database
@@ -40,6 +43,8 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     QSqlDatabase& database() { return m_db; }
+    // The engine's own handle of the open file, for reading it directly.
+    sqlite3* handle() const;
     // Runs one statement with named parameters (":t"); throws DbError.
     QSqlQuery exec(const QString& sql, const QVariantMap& params = {});
 
@@ -71,6 +76,8 @@ private:
 
     QString m_name;
     QString m_file;
+    // Owned by m_db.
+    SqliteDriver* m_driver = nullptr;
     QSqlDatabase m_db;
     bool m_inTransaction = false;
 };

@@ -133,8 +133,7 @@ void ProductCatalog::ensureCurrent()
 
 ProductCatalog::Data ProductCatalog::readAll(Connection& connection, const std::atomic<bool>* stop)
 {
-    const QVariant handle = connection.database().driver()->handle();
-    sqlite3* db = *static_cast<sqlite3* const*>(handle.data());
+    sqlite3* db = connection.handle();
     sqlite3_stmt* statement = nullptr;
     const QByteArray sql = ReadAll.toUtf8();
     if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK)

@@ -1,11 +1,13 @@
 #include "data/connection.h"
 #include "data/databasefile.h"
 #include "data/dberror.h"
+#include "data/sqlitedriver.h"
 #include "support/testdatabase.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSqlError>
+#include <QUrl>
 #include <QtTest>
 #include <sqlite3.h>
 
@@ -54,9 +56,9 @@ DbError failure(const QString& kind, TestDatabase& db)
             // As the administrator the engine would write anyway: the file is
             // opened read-only, as it is for a user who may not write it.
             QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-            QSqlDatabase ro = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ro"));
-            ro.setDatabaseName(path);
-            ro.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            QSqlDatabase ro = QSqlDatabase::addDatabase(new SqliteDriver(1000), QStringLiteral("ro"));
+            ro.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) +
+                               QStringLiteral("?mode=ro"));
             ro.open();
             QSqlQuery q(ro);
             q.exec(QStringLiteral("insert into hwxx values ('x', '当归', '', '', '')"));

@@ -2,7 +2,6 @@
 
 #include "support/sqlfunctions.h"
 
-#include <QSqlDriver>
 #include <QStringList>
 #include <sqlite3.h>
 
@@ -22,9 +21,7 @@ Query sixteenComparisons(ProductField field, const QString& text)
 RowSetPtr runFullRule(const Query& query)
 {
     auto connection = std::make_shared<Connection>();
-    const QVariant handle = connection->database().driver()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-        SqlFunctions::registerAll(*static_cast<sqlite3* const*>(handle.data()));
+    SqlFunctions::registerAll(connection->handle());
     Query translated = query;
     translated.sql = SqlFunctions::translate(query.sql);
     return std::make_shared<RowSet>(connection, translated);

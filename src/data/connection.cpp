@@ -99,8 +99,7 @@ Connection::Connection(const QString& file) : m_file(file)
 {
     static QAtomicInteger<quint64> counter;
     m_name = QStringLiteral("tagmill-%1").arg(++counter);
-    m_driver = new SqliteDriver(busyTimeoutMs());
-    m_db = QSqlDatabase::addDatabase(m_driver, m_name);
+    m_db = QSqlDatabase::addDatabase(new SqliteDriver(busyTimeoutMs()), m_name);
     // mode=rw: a missing file is an error, never a fresh empty database.
     QUrl url = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
     m_db.setDatabaseName(url.toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
@@ -157,7 +156,8 @@ bool Connection::fileMoved() const
 
 sqlite3* Connection::handle() const
 {
-    return m_driver->connection();
+    // Every connection's driver is the program's own.
+    return static_cast<const SqliteDriver*>(m_db.driver())->connection();
 }
 
 void Connection::setBusyTimeoutForTests(int milliseconds)

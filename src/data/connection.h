@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 
-class SqliteDriver;
 struct sqlite3;
 
 // The one database file of the program. The program uses qtv.mdb in its own
@@ -76,8 +75,6 @@ private:
 
     QString m_name;
     QString m_file;
-    // Owned by m_db.
-    SqliteDriver* m_driver = nullptr;
     QSqlDatabase m_db;
     bool m_inTransaction = false;
 };

@@ -32,9 +32,10 @@ QFont Fonts::song(double pointSize)
 // Where the Windows faces are missing, the windows take one face for
 // Chinese and Latin alike, so that letters and digits match the characters
 // beside them in size and weight: Noto Serif CJK, a Song face whose Latin
-// letters are drawn to go with it, first from the program's own file of it. (The AR PL faces draw Latin
-// letters too narrow to read on screen, "Label1" looks like "Labe11"; a second face for them stands out
-// larger.) The sheet keeps the AR PL Ming face.
+// letters are drawn to go with it, first from the program's own file of it.
+// (The AR PL faces draw Latin letters too narrow to read on screen, "Label1"
+// looks like "Labe11"; a second face for them stands out larger.) The sheet
+// keeps the AR PL Ming face.
 static QFont screenFont(const QStringList& families, double pointSize)
 {
     QFont f;

@@ -1,12 +1,12 @@
 #include "data/delivereddatabase.h"
 #include "data/fonts.h"
 #include "shell/fontwarmup.h"
+#include "support/testprogram.h"
 
 #include <QApplication>
 #include <QDirIterator>
 #include <QFontDatabase>
 #include <QPainterPath>
-#include <QProcess>
 #include <QRawFont>
 #include <QTemporaryDir>
 #include <QTextLayout>
@@ -128,16 +128,9 @@ void TestScreenFace::programStartsInIt()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("qtv.mdb"));
     DeliveredDatabase::create(file);
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(TAGMILL_PROGRAM),
-                  {QStringLiteral("--test-quit-after-start"), QStringLiteral("--database"), file});
-    QVERIFY(program.waitForFinished(30000));
-    QCOMPARE(program.exitCode(), 0);
-    QVERIFY2(program.readAllStandardOutput().startsWith("screen face: Tagmill Song\n"),
-             program.readAllStandardError().constData());
+    const StartedProgram program = startProgram(QStringLiteral(TAGMILL_PROGRAM), file);
+    QCOMPARE(program.exitCode, 0);
+    QVERIFY2(program.out.startsWith(QStringLiteral("screen face: Tagmill Song\n")), qPrintable(program.err));
 }
 
 int main(int argc, char** argv)

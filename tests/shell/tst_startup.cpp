@@ -5,6 +5,7 @@
 #include "data/delivereddatabase.h"
 #include "shell/startup.h"
 #include "support/testdatabase.h"
+#include "support/testprogram.h"
 
 #include <QProcess>
 #include <QSqlQuery>
@@ -388,16 +389,10 @@ void TestStartup::damagedPagesStopTheStart()
     }
     QVERIFY(DatabaseCheck::checkStructure(file).ok());
 
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(TAGMILL_PROGRAM),
-                  {QStringLiteral("--test-quit-after-start"), QStringLiteral("--database"), file});
-    QVERIFY(program.waitForFinished(30000));
-    const QString out = QString::fromUtf8(program.readAllStandardOutput());
-    const QString err = QString::fromUtf8(program.readAllStandardError());
-    QCOMPARE(program.exitCode(), damaged ? 1 : 0);
+    const StartedProgram program = startProgram(QStringLiteral(TAGMILL_PROGRAM), file);
+    const QString& out = program.out;
+    const QString& err = program.err;
+    QCOMPARE(program.exitCode, damaged ? 1 : 0);
     QCOMPARE(out.contains(QStringLiteral("window: frmMain")), !damaged);
     QCOMPARE(err.contains(QStringLiteral("已损坏")), damaged);
     QCOMPARE(DatabaseCheck::check(file).ok(), !damaged);

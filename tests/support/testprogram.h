@@ -31,3 +31,13 @@ private:
     MessageRecorder m_messages;
     std::unique_ptr<Program> m_program;
 };
+
+// The built program started on a database file with the test hook
+// --test-quit-after-start, offscreen, and waited for: what it printed and
+// how it ended (-1 when it did not end within half a minute).
+struct StartedProgram {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+StartedProgram startProgram(const QString& program, const QString& databaseFile);

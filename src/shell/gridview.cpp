@@ -1,5 +1,7 @@
 #include "shell/gridview.h"
 
+#include "shell/griddelegate.h"
+
 #include <QStyleOptionHeader>
 #include <QTableView>
 
@@ -23,6 +25,7 @@ QTableView* makeTableView(const QString& objectName, QWidget* parent)
 {
     auto* view = new QTableView(parent);
     view->setObjectName(objectName);
+    view->setItemDelegate(new GridDelegate(view));
     for (Qt::Orientation across : {Qt::Horizontal, Qt::Vertical}) {
         auto* header = new GridHeader(across, view);
         header->setHighlightSections(true);

@@ -6,10 +6,10 @@
 // with its line in Chinese in the program's screen face, and against the
 // main window's widgets alone as plain Qt makes them; tagmill-sheet-pdf
 // writing a full sheet, against a program that only starts Qt and writes
-// one line of text in the same font to a PDF. Runs are interleaved, so that
-// the machine's load falls on both alike; the medians of the times are
-// printed, and the median of the ratios of each run to the floor run beside
-// it.
+// one line of text in the same font to a PDF. Runs are interleaved, each of a
+// pair first in turn, so that the machine's load falls on both alike; the
+// medians of the times are printed, and the median of the ratios of each run
+// to the floor run beside it.
 #include "data/connection.h"
 #include "data/delivereddatabase.h"
 #include "data/printqueue.h"
@@ -90,8 +90,17 @@ void compare(const char* what, const QString& program, const QStringList& argume
     run(floor, floorArguments);
     std::vector<double> times, floors, wholeTimes, wholeFloors, ratios, wholeRatios;
     for (int i = 0; i < Runs; ++i) {
-        const Run timed = run(program, arguments);
-        const Run bare = run(floor, floorArguments);
+        // Each goes first in every other pair: a run that follows a process
+        // ending with much memory to give back (the program over a large
+        // file) starts otherwise than one that follows a small one.
+        Run timed, bare;
+        if (i % 2 == 0) {
+            timed = run(program, arguments);
+            bare = run(floor, floorArguments);
+        } else {
+            bare = run(floor, floorArguments);
+            timed = run(program, arguments);
+        }
         times.push_back(timed.firstPaint);
         floors.push_back(bare.firstPaint);
         wholeTimes.push_back(timed.whole);

@@ -1,8 +1,11 @@
 // The cost of one keystroke in a product search box: the query run over the
-// product table and every matching row read into the grid's model.
+// product table and every matching row read into the grid's model, and (as
+// the windows search) the products held in memory searched, for the worst
+// texts: empty (every short value) and one character.
 #include "data/connection.h"
 #include "data/delivereddatabase.h"
 #include "data/gridmodel.h"
+#include "data/productcatalog.h"
 #include "data/productstore.h"
 #include "products/pinyin.h"
 #include "products/searchtext.h"
@@ -68,6 +71,37 @@ void BM_SearchCode(benchmark::State& state)
     search(state, ProductField::Code, 1);
 }
 
+// The products held in memory, searched as the windows search them.
+const QString CatalogTexts[][3] = {
+    {QString(), QStringLiteral("片"), QStringLiteral("当归")},
+    {QString(), QStringLiteral("c"), QStringLiteral("dg")},
+};
+
+void catalogSearch(benchmark::State& state, ProductField field, int textsOf)
+{
+    Database::setFile(databaseOf(int(state.range(0))));
+    ProductCatalog catalog;
+    catalog.load();
+    const QString& text = CatalogTexts[textsOf][state.range(1)];
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        rows = catalog.search(field, text).size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = double(rows);
+    state.SetLabel(text.isEmpty() ? std::string("(empty)") : text.toStdString());
+}
+
+void BM_CatalogName(benchmark::State& state)
+{
+    catalogSearch(state, ProductField::Name, 0);
+}
+
+void BM_CatalogCode(benchmark::State& state)
+{
+    catalogSearch(state, ProductField::Code, 1);
+}
+
 void BM_SixteenComparisonsName(benchmark::State& state)
 {
     search(state, ProductField::Name, 0, Rule::SixteenComparisons);
@@ -87,6 +121,8 @@ void sizesAndTexts(benchmark::internal::Benchmark* b)
 }
 } // namespace
 
+BENCHMARK(BM_CatalogName)->Apply(sizesAndTexts);
+BENCHMARK(BM_CatalogCode)->Apply(sizesAndTexts);
 BENCHMARK(BM_SearchName)->Apply(sizesAndTexts);
 BENCHMARK(BM_SearchCode)->Apply(sizesAndTexts);
 BENCHMARK(BM_SixteenComparisonsName)->Apply(sizesAndTexts);

@@ -70,7 +70,7 @@ QString searchedText(const QString& text)
 bool listed(QStringView value, QStringView text, int n)
 {
     if (n == 0)
-        return characters(value, 11) < 10;
+        return value.size() < 10 || characters(value, 11) < 10;
     const auto startsWith = [&] {
         return value.size() >= text.size() && sameFolded(value.left(text.size()), text);
     };
@@ -83,19 +83,21 @@ bool listed(QStringView value, QStringView text, int n)
         return length >= 2 && length <= 10;
     }
     if (n == 2) {
-        // The two characters from any position 1 to 10: the first eleven
-        // characters hold them.
-        const qsizetype span = unitOf(value, 11);
-        const QStringView head = span < 0 ? value : value.left(span);
-        const qsizetype at = head.indexOf(text, 0, Qt::CaseInsensitive);
-        if (at < 0)
-            return false;
-        // Case-insensitive in QStringView reaches beyond A to Z: confirm.
-        for (qsizetype from = at; from >= 0 && from + text.size() <= head.size();
-             from = head.indexOf(text, from + 1, Qt::CaseInsensitive))
-            if (sameFolded(head.mid(from, text.size()), text) &&
-                unitOf(head, characters(head.left(from), 11)) == from)
+        // The two characters from any position 1 to 10, whole within the
+        // first eleven characters.
+        qsizetype end = value.size();
+        if (end > 11) {
+            const qsizetype eleventh = unitOf(value, 11);
+            end = eleventh < 0 ? value.size() : eleventh;
+        }
+        const char16_t first = folded(text[0].unicode());
+        qsizetype at = 0;
+        for (int position = 0; position < 10 && at + text.size() <= end; ++position) {
+            if (folded(value[at].unicode()) == first && sameFolded(value.mid(at, text.size()), text))
                 return true;
+            at += value[at].isHighSurrogate() && at + 1 < value.size() && value[at + 1].isLowSurrogate() ? 2
+                                                                                                         : 1;
+        }
         return false;
     }
     if (n <= 6)
@@ -347,11 +349,27 @@ QVector<int> ProductCatalog::search(ProductField field, const QString& typed) co
     const int column = field == ProductField::Code ? 0 : 1;
     const QString searched = searchedText(typed);
     const int n = characters(searched, 7);
+    const int count = size();
     QVector<int> found;
-    found.reserve(size() / 8);
-    for (int index = 0; index < size(); ++index)
-        if (!isNull(index, column) && listed(text(index, column), searched, n))
+    // An empty box lists nearly every product.
+    found.reserve(n == 0 ? count : count / 8);
+    // The values are read straight from the shared buffer, one product after
+    // another: this loop is the whole cost of a keystroke over many products.
+    const char16_t* texts = reinterpret_cast<const char16_t*>(m_d.text.utf16());
+    const quint32* starts = m_d.starts.constData();
+    const quint16* lengths = m_d.lengths.constData();
+    for (int index = 0; index < count; ++index) {
+        if (isNull(index, column))
+            continue;
+        const quint16* own = lengths + qsizetype(index) * ColumnCount;
+        QStringView value;
+        if (own[0] != LongText && own[column] != LongText)
+            value = QStringView(texts + starts[index] + (column == 1 ? own[0] : 0), own[column]);
+        else
+            value = text(index, column);
+        if (listed(value, searched, n))
             found.append(index);
+    }
     return found;
 }
 

@@ -111,12 +111,35 @@ ProductCatalog::ProductCatalog(QObject* parent) : QObject(parent) {}
 ProductCatalog::~ProductCatalog()
 {
     m_stopReading->store(true);
+    setWatch(nullptr);
+}
+
+void ProductCatalog::setWatch(std::shared_ptr<Connection> watch)
+{
+    sqlite3_finalize(m_versionStatement);
+    m_versionStatement = nullptr;
+    m_watch = std::move(watch);
 }
 
 qint64 ProductCatalog::dataVersion() const
 {
-    QSqlQuery q = m_watch->exec(QStringLiteral("pragma data_version"));
-    return q.next() ? q.value(0).toLongLong() : -1;
+    sqlite3* db = m_watch->handle();
+    const auto failure = [&] {
+        return DbError(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), m_watch->file());
+    };
+    // Asked at every keystroke: prepared once, stepped and reset each time,
+    // so that no read transaction stays open between keystrokes.
+    if (!m_versionStatement &&
+        sqlite3_prepare_v2(db, "pragma data_version", -1, &m_versionStatement, nullptr) != SQLITE_OK)
+        throw failure();
+    if (sqlite3_step(m_versionStatement) != SQLITE_ROW) {
+        const DbError error = failure();
+        sqlite3_reset(m_versionStatement);
+        throw error;
+    }
+    const qint64 version = sqlite3_column_int64(m_versionStatement, 0);
+    sqlite3_reset(m_versionStatement);
+    return version;
 }
 
 void ProductCatalog::ensureCurrent()
@@ -126,7 +149,7 @@ void ProductCatalog::ensureCurrent()
             adopt(m_pending.get());
         } catch (const DbError&) {
             // Read again here, where a failure is told.
-            m_watch.reset();
+            setWatch(nullptr);
         }
     }
     if (!m_watch || dataVersion() != m_version)
@@ -192,7 +215,7 @@ void ProductCatalog::load()
     m_pending = {};
     auto watch = std::make_shared<Connection>();
     Data data = readAll(*watch);
-    m_watch = watch;
+    setWatch(watch);
     m_version = dataVersion();
     adopt(std::move(data));
 }
@@ -210,10 +233,10 @@ void ProductCatalog::preload()
     try {
         // The change counter is taken before the reading starts: a change
         // made while it runs is seen when the products are first used.
-        m_watch = std::make_shared<Connection>();
+        setWatch(std::make_shared<Connection>());
         m_version = dataVersion();
     } catch (const DbError&) {
-        m_watch.reset();
+        setWatch(nullptr);
         return;
     }
     const QString file = Database::file();

@@ -171,16 +171,28 @@ Result DatabaseCheck::checkStructure(const QString& path)
         const std::shared_ptr<Connection> kept = Connection::shared(path);
         Connection& c = *kept;
         // Taking the write lock for a moment shows whether another program
-        // holds the file for longer than the busy timeout.
+        // holds the file for longer than the busy timeout. The tables are
+        // looked at under it: one lock for all, not one for each.
         try {
             c.exec(QStringLiteral("begin immediate"));
-            c.exec(QStringLiteral("rollback"));
         } catch (const DbError& e) {
             if (e.number() == SQLITE_BUSY || e.number() == SQLITE_LOCKED)
                 return problem(Problem::Locked,
                                tr("数据库文件 %1 正被另一个程序使用，请稍后再试。").arg(name));
             throw;
         }
+        const struct Release {
+            Connection& c;
+            ~Release()
+            {
+                try {
+                    c.exec(QStringLiteral("rollback"));
+                } catch (const DbError&) {
+                    // The kept connection ends a transaction left open when
+                    // it is next asked for.
+                }
+            }
+        } release{c};
         for (const TableNeeds& t : needs()) {
             QSqlQuery q = c.exec(QStringLiteral("select name from pragma_table_info('%1') order by cid")
                                      .arg(QLatin1String(t.table)));

@@ -37,11 +37,15 @@ std::unique_ptr<QStandardItemModel> cells()
         QStringLiteral("1kg"),
         QStringLiteral("张明"),
         QStringLiteral("䗪虫"), // a character the windows' own face lacks
+        QStringLiteral("麸炒何首乌饮片"),
+        QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789"), // no place to break
+        QStringLiteral("生金钱草 颗粒 甘肃省定西市"),
     };
     for (int i = 0; i < values.size(); ++i) {
         auto* item = new QStandardItem;
         item->setData(values.at(i), Qt::DisplayRole);
-        auto* right = new QStandardItem(QStringLiteral("B%1").arg(i));
+        auto* right = new QStandardItem(i % 3 == 0 ? QStringLiteral("B%1").arg(i)
+                                                   : QStringLiteral("甘肃省定西市岷县%1").arg(i));
         right->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         model->appendRow({item, right, new QStandardItem(QStringLiteral("片"))});
     }
@@ -50,7 +54,10 @@ std::unique_ptr<QStandardItemModel> cells()
 
 enum class State { Plain, RowSelected, RowSelectedInactive, Disabled, FocusOnCell };
 
-QImage drawn(QAbstractItemDelegate* delegate, State state)
+// Wide enough for most texts, or so narrow that most are shortened.
+enum class Width { Wide, Narrow };
+
+QImage drawn(QAbstractItemDelegate* delegate, State state, Width width = Width::Wide)
 {
     const std::unique_ptr<QStandardItemModel> model = cells();
     QTableView view;
@@ -67,7 +74,7 @@ QImage drawn(QAbstractItemDelegate* delegate, State state)
     view.setSelectionBehavior(QAbstractItemView::SelectRows);
     view.horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     view.verticalHeader()->setDefaultSectionSize(view.fontMetrics().height() + 6);
-    view.resize(420, 320);
+    view.resize(width == Width::Wide ? 420 : 230, 360);
     view.show();
     if (!QTest::qWaitForWindowExposed(&view))
         return {};
@@ -114,25 +121,31 @@ void TestGridDelegate::initTestCase()
 void TestGridDelegate::drawsAsQtsDelegate_data()
 {
     QTest::addColumn<State>("state");
-    QTest::newRow("nothing picked") << State::Plain;
-    QTest::newRow("rows picked") << State::RowSelected;
-    QTest::newRow("rows picked, window inactive") << State::RowSelectedInactive;
-    QTest::newRow("grid disabled") << State::Disabled;
-    QTest::newRow("focus on a cell") << State::FocusOnCell;
+    QTest::addColumn<Width>("width");
+    for (const auto& [name, width] : {std::pair{"", Width::Wide}, std::pair{", narrow", Width::Narrow}}) {
+        const auto row = [name = QByteArray(name)](const char* state) { return state + name; };
+        QTest::newRow(row("nothing picked")) << State::Plain << width;
+        QTest::newRow(row("rows picked")) << State::RowSelected << width;
+        QTest::newRow(row("rows picked, window inactive")) << State::RowSelectedInactive << width;
+        QTest::newRow(row("grid disabled")) << State::Disabled << width;
+        QTest::newRow(row("focus on a cell")) << State::FocusOnCell << width;
+    }
 }
 
 void TestGridDelegate::drawsAsQtsDelegate()
 {
     QFETCH(State, state);
+    QFETCH(Width, width);
     QStyledItemDelegate qts;
     GridDelegate ours;
-    const QImage expected = drawn(&qts, state);
-    const QImage actual = drawn(&ours, state);
+    const QImage expected = drawn(&qts, state, width);
+    const QImage actual = drawn(&ours, state, width);
     QVERIFY(!expected.isNull());
     // The cells it draws itself are most of the grid.
     QVERIFY2(ours.textsKept() >= 8, qPrintable(QString::number(ours.textsKept())));
     if (actual != expected) {
-        const QString where = QDir::temp().filePath(QStringLiteral("griddelegate-%1").arg(int(state)));
+        const QString where =
+            QDir::temp().filePath(QStringLiteral("griddelegate-%1-%2").arg(int(state)).arg(int(width)));
         expected.save(where + QStringLiteral("-qt.png"));
         actual.save(where + QStringLiteral("-ours.png"));
         QFAIL(qPrintable(QStringLiteral("drawn differently; both pictures are in %1-*.png").arg(where)));
@@ -146,9 +159,9 @@ void TestGridDelegate::keepsOnlyTheTextsItLaysOut()
     GridDelegate delegate;
     drawn(&delegate, State::Plain);
     const qsizetype kept = delegate.textsKept();
-    // Nine texts in the first column, less the empty one and the one on two
-    // lines; nine in the second, one in the third.
-    QCOMPARE(kept, qsizetype(9 - 2 + 9 + 1));
+    // Twelve texts in the first column, less the empty one and the one on
+    // two lines; twelve in the second, one in the third.
+    QCOMPARE(kept, qsizetype(12 - 2 + 12 + 1));
 }
 
 QTEST_MAIN(TestGridDelegate)

@@ -141,8 +141,11 @@ void TestGridDelegate::drawsAsQtsDelegate()
     const QImage expected = drawn(&qts, state, width);
     const QImage actual = drawn(&ours, state, width);
     QVERIFY(!expected.isNull());
-    // The cells it draws itself are most of the grid.
+    // The cells it draws itself are most of the grid, the shortened ones
+    // among them.
     QVERIFY2(ours.textsKept() >= 8, qPrintable(QString::number(ours.textsKept())));
+    QVERIFY2(ours.shortenedKept() >= (width == Width::Narrow ? 10 : 3),
+             qPrintable(QString::number(ours.shortenedKept())));
     if (actual != expected) {
         const QString where =
             QDir::temp().filePath(QStringLiteral("griddelegate-%1-%2").arg(int(state)).arg(int(width)));

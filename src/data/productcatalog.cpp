@@ -28,13 +28,18 @@ bool sameFolded(QStringView a, QStringView b)
     return true;
 }
 
+// The UTF-16 units of the character at `i` of `s`: two for a surrogate pair.
+inline qsizetype unitsAt(QStringView s, qsizetype i)
+{
+    return s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate() ? 2 : 1;
+}
+
 // The number of characters of `s`, counting no further than `limit`.
 int characters(QStringView s, int limit)
 {
     int n = 0;
-    for (qsizetype i = 0; i < s.size() && n <= limit; ++i, ++n)
-        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
-            ++i;
+    for (qsizetype i = 0; i < s.size() && n <= limit; ++n)
+        i += unitsAt(s, i);
     return n;
 }
 
@@ -45,9 +50,15 @@ qsizetype unitOf(QStringView s, int position)
     for (int n = 0; n < position; ++n) {
         if (i >= s.size())
             return -1;
-        i += s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate() ? 2 : 1;
+        i += unitsAt(s, i);
     }
     return i <= s.size() ? i : -1;
+}
+
+// The engine's last failure on `db`, for the file it works on.
+DbError engineFailure(sqlite3* db, const QString& file)
+{
+    return DbError(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), file);
 }
 
 // The text as the search query binds it: a surrogate without its partner is
@@ -95,8 +106,7 @@ bool listed(QStringView value, QStringView text, int n)
         for (int position = 0; position < 10 && at + text.size() <= end; ++position) {
             if (folded(value[at].unicode()) == first && sameFolded(value.mid(at, text.size()), text))
                 return true;
-            at += value[at].isHighSurrogate() && at + 1 < value.size() && value[at + 1].isLowSurrogate() ? 2
-                                                                                                         : 1;
+            at += unitsAt(value, at);
         }
         return false;
     }
@@ -124,16 +134,13 @@ void ProductCatalog::setWatch(std::shared_ptr<Connection> watch)
 qint64 ProductCatalog::dataVersion() const
 {
     sqlite3* db = m_watch->handle();
-    const auto failure = [&] {
-        return DbError(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), m_watch->file());
-    };
     // Asked at every keystroke: prepared once, stepped and reset each time,
     // so that no read transaction stays open between keystrokes.
     if (!m_versionStatement &&
         sqlite3_prepare_v2(db, "pragma data_version", -1, &m_versionStatement, nullptr) != SQLITE_OK)
-        throw failure();
+        throw engineFailure(db, m_watch->file());
     if (sqlite3_step(m_versionStatement) != SQLITE_ROW) {
-        const DbError error = failure();
+        const DbError error = engineFailure(db, m_watch->file());
         sqlite3_reset(m_versionStatement);
         throw error;
     }
@@ -162,7 +169,7 @@ ProductCatalog::Data ProductCatalog::readAll(Connection& connection, const std::
     sqlite3_stmt* statement = nullptr;
     const QByteArray sql = ReadAll.toUtf8();
     if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
-        throw DbError(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), connection.file());
+        throw engineFailure(db, connection.file());
     // Cells are read once, straight into the shared text.
     Data data;
     int result;
@@ -202,11 +209,11 @@ ProductCatalog::Data ProductCatalog::readAll(Connection& connection, const std::
             }
         }
     }
-    const int code = sqlite3_errcode(db);
-    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    // Taken before the statement is finalized, which may change it.
+    const DbError failure = engineFailure(db, connection.file());
     sqlite3_finalize(statement);
     if (result != SQLITE_DONE)
-        throw DbError(code, message, connection.file());
+        throw failure;
     return data;
 }
 

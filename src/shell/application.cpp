@@ -20,12 +20,14 @@
 #include <QFontInfo>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStringList>
 #include <QTimer>
 #include <QTranslator>
 #include <QWidget>
 #include <cstdio>
+#include <future>
 
 namespace
 {
@@ -91,10 +93,12 @@ int runTagmill(int argc, char** argv)
         CommandLine::read(textOnly);
     }
 
-    const QByteArray ownFaces = FontWarmUp::ownFaceFolder();
-    std::thread fontConfiguration = FontWarmUp::readConfiguration(ownFaces);
+    FontWarmUp fonts;
     QApplication app(argc, argv);
-    const std::future<void> fontsListed = FontWarmUp::listFonts(std::move(fontConfiguration), ownFaces);
+    fonts.applicationMade();
+    // The fonts are listed before the application object goes, whatever
+    // ends the start.
+    const auto listedFirst = qScopeGuard([&fonts] { fonts.waitForFonts(); });
     QApplication::setStyle(new ProgramStyle);
     const CommandLine::Options options = CommandLine::read(app);
     // A box would wait for a click that never comes.
@@ -128,9 +132,19 @@ int runTagmill(int argc, char** argv)
         return 1;
     Database::setFile(file);
 
-    // The file is readied before any window works on it; a file the
-    // program cannot use is named with what is wrong.
-    if (!Startup::openDatabase())
+    // The file is readied on a thread of its own while the faces the
+    // windows draw in are loaded here, before any window works on it; a
+    // file the program cannot use is named with what is wrong.
+    std::future<Startup::Readiness> readied = std::async(std::launch::async, Startup::readyDatabase, file);
+
+    // The windows' first text waits for the fonts to be listed in any case;
+    // waiting here makes sure that the program's own face, added to the
+    // configuration just before, is among them. Were the windows to list the
+    // fonts first, they would draw from the full face, slower to open.
+    fonts.waitForFonts();
+    FontWarmUp::loadApplicationFont();
+
+    if (!Startup::openDatabase(readied.get()))
         return 1;
     if (!madeNotice.isEmpty())
         Startup::tell(madeNotice, false);
@@ -140,11 +154,6 @@ int runTagmill(int argc, char** argv)
     // start, and beside it would slow it down. Damage ends the program.
     PageCheck pageCheck(file);
 
-    // The windows' first text waits for the fonts to be listed in any case;
-    // waiting here makes sure that the program's own face, added to the
-    // configuration just before, is among them. Were the windows to list the
-    // fonts first, they would draw from the full face, slower to open.
-    fontsListed.wait();
     Program program;
     FirstPaint firstPaint;
     QTimer::singleShot(0, [&program, &options, &firstPaint, &pageCheck] {

@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QStringList>
 
 #ifdef TAGMILL_HAVE_FONTCONFIG
@@ -23,32 +25,63 @@ QByteArray FontWarmUp::ownFaceFolder()
     return {};
 }
 
-std::thread FontWarmUp::readConfiguration(const QByteArray& ownFaces)
+FontWarmUp::FontWarmUp() : m_listedFuture(m_listed.get_future())
 {
+    start(true, {});
+}
+
+FontWarmUp::FontWarmUp(QByteArray ownFaces) : m_listedFuture(m_listed.get_future())
+{
+    start(false, std::move(ownFaces));
+}
+
+void FontWarmUp::start(bool findOwnFaces, QByteArray ownFaces)
+{
+    // One thread for both steps: a second one, started once the application
+    // object exists, would first have to be made, on a machine whose cores
+    // are all busy with the start.
+    m_thread = std::thread([this, findOwnFaces, ownFaces = std::move(ownFaces),
+                            made = m_applicationMade.get_future()]() mutable {
+        if (findOwnFaces)
+            ownFaces = ownFaceFolder();
 #ifdef TAGMILL_HAVE_FONTCONFIG
-    // Added to the configuration before Qt lists the fonts, the own faces
-    // are listed with the installed ones.
-    return std::thread([ownFaces] {
+        // Added to the configuration before Qt lists the fonts, the own
+        // faces are listed with the installed ones.
         FcInit();
         if (!ownFaces.isEmpty())
             FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8*>(ownFaces.constData()));
-    });
-#else
-    Q_UNUSED(ownFaces);
-    return {};
 #endif
+        if (made.get()) {
+            QFontDatabase::families();
+#ifndef TAGMILL_HAVE_FONTCONFIG
+            Fonts::addOwnFaces(ownFaces);
+#endif
+        }
+        m_listed.set_value();
+    });
 }
 
-std::future<void> FontWarmUp::listFonts(std::thread configuration, const QByteArray& ownFaces)
+FontWarmUp::~FontWarmUp()
 {
-    return std::async(std::launch::async, [configuration = std::move(configuration), ownFaces]() mutable {
-        if (configuration.joinable())
-            configuration.join();
-        QFontDatabase::families();
-#ifndef TAGMILL_HAVE_FONTCONFIG
-        Fonts::addOwnFaces(ownFaces);
-#else
-        Q_UNUSED(ownFaces);
-#endif
-    });
+    if (!m_told)
+        m_applicationMade.set_value(false);
+    m_thread.join();
+}
+
+void FontWarmUp::applicationMade()
+{
+    m_told = true;
+    m_applicationMade.set_value(true);
+}
+
+void FontWarmUp::waitForFonts()
+{
+    m_listedFuture.wait();
+}
+
+void FontWarmUp::loadApplicationFont()
+{
+    const QFontMetrics metrics(QGuiApplication::font());
+    metrics.height();
+    metrics.horizontalAdvance(QStringLiteral("Tagmill 合格证"));
 }

@@ -9,21 +9,45 @@
 // long as the rest of the start before the main window's first text, which
 // would otherwise wait for them; Qt's font database may be used from any
 // thread once the application object exists.
-namespace FontWarmUp
+class FontWarmUp
 {
-// The folder that holds the program's own faces: beside the program where
-// it was built, or where an install puts them. Empty when there is none.
-QByteArray ownFaceFolder();
+public:
+    // The folder that holds the program's own faces: beside the program where
+    // it was built, or where an install puts them. Empty when there is none.
+    static QByteArray ownFaceFolder();
 
-// Starts reading the system's font configuration, with the program's own
-// faces in the folder added to it, before the application object is made.
-// Where Qt does not read fonts through fontconfig there is nothing to read,
-// and the thread is empty.
-std::thread readConfiguration(const QByteArray& ownFaces);
+    // Begins at once, before the application object is made: reads the
+    // system's font configuration, with the program's own faces added to it
+    // (where Qt reads fonts through fontconfig), then waits to be told that
+    // the application object exists. The faces are those beside the
+    // program (ownFaceFolder(), found on the thread), or those in the
+    // folder given.
+    FontWarmUp();
+    explicit FontWarmUp(QByteArray ownFaces);
+    // Waits for the thread; the fonts are not listed when the application
+    // object was never made. Must be destroyed before the application object.
+    ~FontWarmUp();
+    FontWarmUp(const FontWarmUp&) = delete;
+    FontWarmUp& operator=(const FontWarmUp&) = delete;
 
-// Once the application object exists: when the configuration has been read,
-// lists the installed fonts and the program's own in Qt's font database.
-// The future waits for the listing when it is destroyed, which must be
-// before the application object.
-[[nodiscard]] std::future<void> listFonts(std::thread configuration, const QByteArray& ownFaces);
-} // namespace FontWarmUp
+    // The application object exists: once the configuration has been read,
+    // the installed fonts and the program's own are listed in Qt's font
+    // database.
+    void applicationMade();
+    // Returns once the fonts have been listed (applicationMade() first).
+    void waitForFonts();
+
+    // Loads the application font's faces on the calling thread, for Latin
+    // and Chinese alike, as a window's first text would: Qt keeps loaded
+    // faces for the thread that loaded them.
+    static void loadApplicationFont();
+
+private:
+    void start(bool findOwnFaces, QByteArray ownFaces);
+
+    std::promise<bool> m_applicationMade;
+    bool m_told = false;
+    std::promise<void> m_listed;
+    std::future<void> m_listedFuture;
+    std::thread m_thread;
+};

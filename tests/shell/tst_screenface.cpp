@@ -135,9 +135,10 @@ void TestScreenFace::programStartsInIt()
 
 int main(int argc, char** argv)
 {
-    std::thread configuration = FontWarmUp::readConfiguration(TAGMILL_OWN_FACES);
+    FontWarmUp fonts(TAGMILL_OWN_FACES);
     QApplication app(argc, argv);
-    FontWarmUp::listFonts(std::move(configuration), TAGMILL_OWN_FACES).wait();
+    fonts.applicationMade();
+    fonts.waitForFonts();
     Fonts::installSubstitutions();
     TestScreenFace test;
     return QTest::qExec(&test, argc, argv);

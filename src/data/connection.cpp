@@ -170,8 +170,36 @@ int Connection::busyTimeout()
     return busyTimeoutMs();
 }
 
+DbError Connection::engineFailure() const
+{
+    sqlite3* db = handle();
+    return DbError(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), m_file);
+}
+
+qint64 Connection::dataVersion() const
+{
+    if (!m_dataVersion &&
+        sqlite3_prepare_v2(handle(), "pragma data_version", -1, &m_dataVersion, nullptr) != SQLITE_OK)
+        throw engineFailure();
+    if (sqlite3_step(m_dataVersion) != SQLITE_ROW) {
+        const DbError error = engineFailure();
+        sqlite3_reset(m_dataVersion);
+        throw error;
+    }
+    const qint64 version = sqlite3_column_int64(m_dataVersion, 0);
+    sqlite3_reset(m_dataVersion);
+    return version;
+}
+
+Connection::FileState Connection::fileState() const
+{
+    return {dataVersion(), sqlite3_total_changes64(handle())};
+}
+
 Connection::~Connection()
 {
+    // The engine closes no file with a statement of its own still open.
+    sqlite3_finalize(m_dataVersion);
     if (m_inTransaction)
         rollback();
     m_db.close();

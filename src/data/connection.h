@@ -11,6 +11,7 @@
 #include <memory>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // The one database file of the program. The program uses qtv.mdb in its own
 // directory (see databasefile.h); tests point it elsewhere.
@@ -48,6 +49,28 @@ public:
     QSqlQuery exec(const QString& sql, const QVariantMap& params = {});
 
     QString file() const { return m_file; }
+    // The engine's last failure on this connection.
+    DbError engineFailure() const;
+
+    // Where the file stands as this connection sees it. Two states differ
+    // once a change has been committed to the file in between, by any
+    // connection: another's moves the engine's data_version, this one's its
+    // count of changed rows.
+    struct FileState {
+        qint64 dataVersion = -1;
+        qint64 ownChanges = -1;
+        bool operator==(const FileState& other) const
+        {
+            return dataVersion == other.dataVersion && ownChanges == other.ownChanges;
+        }
+    };
+    // Throws DbError.
+    FileState fileState() const;
+    // The engine's data_version alone: it moves when another connection has
+    // committed a change. Cheap enough for every keystroke: the statement is
+    // prepared once, and reset at once so that no read transaction stays
+    // open. Throws DbError.
+    qint64 dataVersion() const;
 
     // A write transaction (BEGIN IMMEDIATE), its commit and its rollback.
     void begin();
@@ -77,4 +100,5 @@ private:
     QString m_file;
     QSqlDatabase m_db;
     bool m_inTransaction = false;
+    mutable sqlite3_stmt* m_dataVersion = nullptr;
 };

@@ -11,11 +11,34 @@ QString displayText(const QVariant& value)
     return value.toString();
 }
 
+GridModel::ReadMark GridModel::markBeforeRead()
+{
+    ReadMark mark;
+    // Row sets read through the connection kept for the main thread; where
+    // it cannot be opened, the read itself fails and says why.
+    try {
+        const std::shared_ptr<Connection> connection = Connection::shared();
+        mark.connection = connection;
+        mark.state = connection->fileState();
+    } catch (const DbError&) {
+        mark.state.reset();
+    }
+    return mark;
+}
+
+bool GridModel::ReadMark::sameAs(const ReadMark& other) const
+{
+    const std::shared_ptr<Connection> connection = this->connection.lock();
+    return connection && state && connection == other.connection.lock() && state == other.state;
+}
+
 void GridModel::bind(const Query& query)
 {
+    ReadMark mark = markBeforeRead();
     RowSetPtr fresh = openQuery(query);
     beginResetModel();
     m_rowSet = std::move(fresh);
+    m_readMark = std::move(mark);
     m_query = query;
     endResetModel();
     emit recordCountChanged(recordCount());
@@ -27,10 +50,14 @@ int GridModel::refresh(int keep)
         bind(m_query);
         return -1;
     }
+    ReadMark mark = markBeforeRead();
+    if (mark.sameAs(m_readMark))
+        return keep;
     RowSetPtr fresh = openQuery(m_query);
     // As many rows as the grid has read, so that it keeps its place.
     while (fresh->canFetchMore() && fresh->recordCount() < m_rowSet->recordCount())
         fresh->fetchMore();
+    m_readMark = std::move(mark);
     if (fresh->sameRowsAs(*m_rowSet))
         return keep;
     const qint64 kept = keep >= 0 && keep < m_rowSet->recordCount() ? m_rowSet->rowId(keep) : -1;

@@ -24,8 +24,9 @@ public:
     explicit GridModel(QObject* parent = nullptr);
 
     void bind(const Query& query);
-    // Reads the rows anew. Nothing changes, and the view keeps its place,
-    // when they are as shown. Returns where row `keep` stands now (-1 when
+    // Reads the rows anew, unless nothing has been written to the file since
+    // they were read, by this program or another. Nothing changes, and the
+    // view keeps its place, when they are as shown. Returns where row `keep` stands now (-1 when
     // it is gone or none was given).
     int refresh(int keep = -1);
     bool isBound() const { return m_rowSet != nullptr; }
@@ -78,7 +79,17 @@ private:
     // had changed, and adds that to what the user is told.
     DbError showStoredAfter(const DbError& refusal);
 
+    // Where the file stood, as the connection the rows are read through
+    // saw it, just before they were read.
+    struct ReadMark {
+        std::weak_ptr<Connection> connection;
+        std::optional<Connection::FileState> state;
+        bool sameAs(const ReadMark& other) const;
+    };
+    static ReadMark markBeforeRead();
+
     RowSetPtr m_rowSet;
+    ReadMark m_readMark;
     Query m_query;
     bool m_editable = false;
     Validator m_validator;

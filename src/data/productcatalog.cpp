@@ -55,12 +55,6 @@ qsizetype unitOf(QStringView s, int position)
     return i <= s.size() ? i : -1;
 }
 
-// The engine's last failure on `db`, for the file it works on.
-DbError engineFailure(sqlite3* db, const QString& file)
-{
-    return DbError(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), file);
-}
-
 // The text as the search query binds it: a surrogate without its partner is
 // no character and stands as U+FFFD.
 QString searchedText(const QString& text)
@@ -121,32 +115,6 @@ ProductCatalog::ProductCatalog(QObject* parent) : QObject(parent) {}
 ProductCatalog::~ProductCatalog()
 {
     m_stopReading->store(true);
-    setWatch(nullptr);
-}
-
-void ProductCatalog::setWatch(std::shared_ptr<Connection> watch)
-{
-    sqlite3_finalize(m_versionStatement);
-    m_versionStatement = nullptr;
-    m_watch = std::move(watch);
-}
-
-qint64 ProductCatalog::dataVersion() const
-{
-    sqlite3* db = m_watch->handle();
-    // Asked at every keystroke: prepared once, stepped and reset each time,
-    // so that no read transaction stays open between keystrokes.
-    if (!m_versionStatement &&
-        sqlite3_prepare_v2(db, "pragma data_version", -1, &m_versionStatement, nullptr) != SQLITE_OK)
-        throw engineFailure(db, m_watch->file());
-    if (sqlite3_step(m_versionStatement) != SQLITE_ROW) {
-        const DbError error = engineFailure(db, m_watch->file());
-        sqlite3_reset(m_versionStatement);
-        throw error;
-    }
-    const qint64 version = sqlite3_column_int64(m_versionStatement, 0);
-    sqlite3_reset(m_versionStatement);
-    return version;
 }
 
 void ProductCatalog::ensureCurrent()
@@ -156,10 +124,10 @@ void ProductCatalog::ensureCurrent()
             adopt(m_pending.get());
         } catch (const DbError&) {
             // Read again here, where a failure is told.
-            setWatch(nullptr);
+            m_watch.reset();
         }
     }
-    if (!m_watch || dataVersion() != m_version)
+    if (!m_watch || m_watch->dataVersion() != m_version)
         load();
 }
 
@@ -169,7 +137,7 @@ ProductCatalog::Data ProductCatalog::readAll(Connection& connection, const std::
     sqlite3_stmt* statement = nullptr;
     const QByteArray sql = ReadAll.toUtf8();
     if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
-        throw engineFailure(db, connection.file());
+        throw connection.engineFailure();
     // Cells are read once, straight into the shared text.
     Data data;
     int result;
@@ -210,7 +178,7 @@ ProductCatalog::Data ProductCatalog::readAll(Connection& connection, const std::
         }
     }
     // Taken before the statement is finalized, which may change it.
-    const DbError failure = engineFailure(db, connection.file());
+    const DbError failure = connection.engineFailure();
     sqlite3_finalize(statement);
     if (result != SQLITE_DONE)
         throw failure;
@@ -222,8 +190,8 @@ void ProductCatalog::load()
     m_pending = {};
     auto watch = std::make_shared<Connection>();
     Data data = readAll(*watch);
-    setWatch(watch);
-    m_version = dataVersion();
+    m_watch = watch;
+    m_version = m_watch->dataVersion();
     adopt(std::move(data));
 }
 
@@ -240,10 +208,10 @@ void ProductCatalog::preload()
     try {
         // The change counter is taken before the reading starts: a change
         // made while it runs is seen when the products are first used.
-        setWatch(std::make_shared<Connection>());
-        m_version = dataVersion();
+        m_watch = std::make_shared<Connection>();
+        m_version = m_watch->dataVersion();
     } catch (const DbError&) {
-        setWatch(nullptr);
+        m_watch.reset();
         return;
     }
     const QString file = Database::file();

@@ -106,12 +106,6 @@ private:
     QStringView text(int index, int column) const;
     bool isNull(int index, int column) const { return m_d.nulls.testBit(index * ColumnCount + column); }
     static void store(Data& data, qint64 rowId, const Row& values);
-    // The file's data_version, through a statement prepared once for the
-    // watching connection. Throws DbError.
-    qint64 dataVersion() const;
-    // The watching connection changes: the statement of the last one goes
-    // first.
-    void setWatch(std::shared_ptr<Connection> watch);
     // A row set over one product, for a checked write.
     RowSetPtr rowSetOf(int index) const;
 
@@ -130,6 +124,5 @@ private:
     // The connection that reads and writes the products and watches the
     // file: its own writes do not move the data_version it sees.
     std::shared_ptr<Connection> m_watch;
-    mutable sqlite3_stmt* m_versionStatement = nullptr;
     qint64 m_version = -1;
 };

@@ -295,7 +295,9 @@ void TestTwoCopies::writesTouchOnlyTheRowShown()
 }
 
 // Reading the rows again keeps a grid as it is when nothing changed, and
-// says where a picked row stands when something did.
+// says where a picked row stands when something did: written by another
+// copy, by this program past the grid, or in a file put in the old one's
+// place.
 void TestTwoCopies::refreshKeepsTheRowWhereItStands()
 {
     TestDatabase db;
@@ -313,6 +315,23 @@ void TestTwoCopies::refreshKeepsTheRowWhereItStands()
     db.exec(QStringLiteral("delete from back where 第1项 = '当归3'"));
     QCOMPARE(queue.refresh(1), -1);
     QCOMPARE(queue.recordCount(), 1);
+
+    // This program's own connection, past the queue.
+    Connection::shared()->exec(QStringLiteral("update back set 第1项 = '黄芪' where 第1项 = '当归2'"));
+    QCOMPARE(queue.refresh(0), 0);
+    QCOMPARE(queue.model()->value(0, 0).toString(), QStringLiteral("黄芪"));
+    QCOMPARE(reset.count(), 3);
+    QCOMPARE(queue.refresh(0), 0);
+    QCOMPARE(reset.count(), 3);
+
+    // Another file in the old one's place, with as many changes behind it.
+    const QString other = db.folder() + QStringLiteral("/另一个.mdb");
+    QVERIFY(QFile::copy(db.path(), other));
+    Connection(other).exec(QStringLiteral("update back set 第1项 = '党参'"));
+    QVERIFY(QFile::remove(db.path()));
+    QVERIFY(QFile::rename(other, db.path()));
+    QCOMPARE(queue.refresh(0), 0);
+    QCOMPARE(queue.model()->value(0, 0).toString(), QStringLiteral("党参"));
 }
 
 // The program keeps its connection to the file between reads and writes.

@@ -11,11 +11,13 @@
 #include "data/printqueue.h"
 #include "printing/printercorrection.h"
 #include "printing/sheetlayout.h"
+#include "shell/fontwarmup.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QStringList>
 #include <cstdio>
 #include <future>
@@ -72,7 +74,12 @@ int main(int argc, char** argv)
     // offscreen platform has the system's fonts (the minimal one has none
     // and would write a sheet without text).
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The font configuration is read beside the application object's
+    // making. The sheet's faces are the system's: no faces of its own.
+    FontWarmUp fonts{QByteArray()};
     QGuiApplication app(argc, argv);
+    fonts.applicationMade();
+    const auto listedFirst = qScopeGuard([&fonts] { fonts.waitForFonts(); });
     const QStringList args = app.arguments().mid(1);
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
         std::fputs(Usage, stdout);
@@ -114,6 +121,7 @@ int main(int argc, char** argv)
     // The stored sheet is read while the sheet's font is made ready: neither
     // waits for the other.
     std::future<StoredSheet> reading = std::async(std::launch::async, readStoredSheet);
+    fonts.waitForFonts();
     prepareSheetPdfFont();
     StoredSheet sheet;
     try {

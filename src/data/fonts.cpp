@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QStringList>
+#include <atomic>
 
 void Fonts::addOwnFaces(const QByteArray& folder)
 {
@@ -36,10 +37,29 @@ QFont Fonts::song(double pointSize)
 // (The AR PL faces draw Latin letters too narrow to read on screen, "Label1"
 // looks like "Labe11"; a second face for them stands out larger.) The sheet
 // keeps the AR PL Ming face.
-static QFont screenFont(const QStringList& families, double pointSize)
+//
+// Once the fonts have been listed, only the faces installed are asked for: a
+// face asked for and missing (the Windows faces, here) costs a search
+// through all the fonts for a stand-in each time a new size or script is
+// drawn, though the next face in the list is the one drawn.
+static std::atomic<bool> fontsListed{false};
+
+void Fonts::setListed()
 {
+    fontsListed = true;
+}
+
+static QFont screenFont(const QStringList& wanted, double pointSize)
+{
+    QStringList families;
+    if (fontsListed) {
+        const QStringList installedFamilies = QFontDatabase::families();
+        for (const QString& family : wanted)
+            if (installedFamilies.contains(family, Qt::CaseInsensitive))
+                families << family;
+    }
     QFont f;
-    f.setFamilies(families);
+    f.setFamilies(families.isEmpty() ? wanted : families);
     f.setPointSizeF(pointSize);
     return f;
 }

@@ -22,6 +22,9 @@ inline constexpr char OwnSongFile[] = "TagmillSong-Regular.otf";
 void addOwnFaces(const QByteArray& folder);
 
 void installSubstitutions();
+// The installed fonts have been listed in Qt's font database (see
+// FontWarmUp): from now on the windows' faces name only the installed ones.
+void setListed();
 // 宋体 as it prints on the sheet.
 QFont song(double pointSize);
 // 宋体 for the windows.

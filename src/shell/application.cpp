@@ -115,6 +115,8 @@ int runTagmill(int argc, char** argv)
     speakChinese(qtTranslator);
 
     Fonts::installSubstitutions();
+    // A box shown before the fonts are listed speaks in the windows' face
+    // too; it is narrowed to the installed faces once they are.
     QApplication::setFont(Fonts::screenSong(10.5));
 
     // The program's own folder is the only place it looks for its database:
@@ -142,6 +144,7 @@ int runTagmill(int argc, char** argv)
     // configuration just before, is among them. Were the windows to list the
     // fonts first, they would draw from the full face, slower to open.
     fonts.waitForFonts();
+    QApplication::setFont(Fonts::screenSong(10.5));
     FontWarmUp::loadApplicationFont();
 
     if (!Startup::openDatabase(readied.get()))

@@ -56,6 +56,7 @@ void FontWarmUp::start(bool findOwnFaces, QByteArray ownFaces)
 #ifndef TAGMILL_HAVE_FONTCONFIG
             Fonts::addOwnFaces(ownFaces);
 #endif
+            Fonts::setListed();
         }
         m_listed.set_value();
     });

@@ -95,12 +95,14 @@ int runTagmill(int argc, char** argv)
 
     FontWarmUp fonts;
     QApplication app(argc, argv);
+    QApplication::setStyle(new ProgramStyle);
+    // A command line refused ends the program at once: the fonts are not
+    // being listed then. Reading the configuration takes longer than this.
+    const CommandLine::Options options = CommandLine::read(app);
     fonts.applicationMade();
     // The fonts are listed before the application object goes, whatever
     // ends the start.
     const auto listedFirst = qScopeGuard([&fonts] { fonts.waitForFonts(); });
-    QApplication::setStyle(new ProgramStyle);
-    const CommandLine::Options options = CommandLine::read(app);
     // A box would wait for a click that never comes.
     if (options.quitAfterStart)
         MessageBox::setTestMode(true);

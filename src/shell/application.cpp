@@ -136,30 +136,45 @@ int runTagmill(int argc, char** argv)
         return 1;
     Database::setFile(file);
 
-    // The file is readied on a thread of its own while the faces the
-    // windows draw in are loaded here, before any window works on it; a
-    // file the program cannot use is named with what is wrong.
+    // The file is readied on a thread of its own, before any window works
+    // on it; a file the program cannot use is named with what is wrong.
     std::future<Startup::Readiness> readied = std::async(std::launch::async, Startup::readyDatabase, file);
+    Program program;
+    bool opened = false;
+    const auto open = [&] {
+        opened = true;
+        if (!Startup::openDatabase(readied.get()))
+            return false;
+        if (!madeNotice.isEmpty())
+            Startup::tell(madeNotice, false);
+        return true;
+    };
+    // While the fonts are still being listed (on a machine whose cores are
+    // busy with the start, that takes longer than readying the file), what
+    // the first window shows is read.
+    if (!fonts.listed()) {
+        if (!open())
+            return 1;
+        program.readAhead();
+    }
 
     // The windows' first text waits for the fonts to be listed in any case;
     // waiting here makes sure that the program's own face, added to the
     // configuration just before, is among them. Were the windows to list the
-    // fonts first, they would draw from the full face, slower to open.
+    // fonts first, they would draw from the full face, slower to open. The
+    // faces they draw in are loaded here, while the file may still be
+    // readied.
     fonts.waitForFonts();
     QApplication::setFont(Fonts::screenSong(10.5));
     FontWarmUp::loadApplicationFont();
-
-    if (!Startup::openDatabase(readied.get()))
+    if (!opened && !open())
         return 1;
-    if (!madeNotice.isEmpty())
-        Startup::tell(madeNotice, false);
 
     // The pages are read once the first window has been painted, while the
     // program goes on: on a large file the reading takes longer than the
     // start, and beside it would slow it down. Damage ends the program.
     PageCheck pageCheck(file);
 
-    Program program;
     FirstPaint firstPaint;
     QTimer::singleShot(0, [&program, &options, &firstPaint, &pageCheck] {
         program.start();

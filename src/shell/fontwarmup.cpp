@@ -80,6 +80,11 @@ void FontWarmUp::waitForFonts()
     m_listedFuture.wait();
 }
 
+bool FontWarmUp::listed() const
+{
+    return m_listedFuture.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 void FontWarmUp::loadApplicationFont()
 {
     const QFontMetrics metrics(QGuiApplication::font());

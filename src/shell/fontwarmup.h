@@ -36,6 +36,8 @@ public:
     void applicationMade();
     // Returns once the fonts have been listed (applicationMade() first).
     void waitForFonts();
+    // Whether they have been listed by now.
+    bool listed() const;
 
     // Loads the application font's faces on the calling thread, for Latin
     // and Chinese alike, as a window's first text would: Qt keeps loaded

@@ -160,7 +160,9 @@ void MainWindow::createStatusBar()
 void MainWindow::load()
 {
     connect(&m_queue, &PrintQueue::countChanged, this, &MainWindow::showCount);
-    Guard::run(this, [this] { m_queue.load(); });
+    // The queue may have been read ahead: it is read again only when the
+    // file has changed since.
+    Guard::run(this, [this] { m_queue.refresh(); });
     showCount();
 }
 

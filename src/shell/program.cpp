@@ -12,6 +12,8 @@
 #include "shell/mainwindow.h"
 #include "shell/setupwindow.h"
 
+#include <utility>
+
 namespace
 {
 // The item on each of the seven lines of a label, as the field order has
@@ -60,11 +62,18 @@ Program::Program()
 
 Program::~Program() = default;
 
+void Program::readAhead()
+{
+    m_orderStored = fieldOrderStored();
+    Guard::step([this] { m_queue.refresh(); });
+}
+
 void Program::start()
 {
     // With the order stored the set-up window would only be built to stay
     // hidden.
-    if (fieldOrderStored() || !m_windows.show(WindowId::Setup))
+    const bool orderStored = m_orderStored ? *std::exchange(m_orderStored, std::nullopt) : fieldOrderStored();
+    if (orderStored || !m_windows.show(WindowId::Setup))
         m_windows.show(WindowId::Main);
     // The products are read in the background once the first window has
     // been painted (not beside its building), so that the windows that

@@ -26,8 +26,8 @@ public:
     void bind(const Query& query);
     // Reads the rows anew, unless nothing has been written to the file since
     // they were read, by this program or another. Nothing changes, and the
-    // view keeps its place, when they are as shown. Returns where row `keep` stands now (-1 when
-    // it is gone or none was given).
+    // view keeps its place, when they are as shown. Returns where row `keep`
+    // stands now (-1 when it is gone or none was given).
     int refresh(int keep = -1);
     bool isBound() const { return m_rowSet != nullptr; }
     const Query& query() const { return m_query; }

@@ -140,9 +140,8 @@ int runTagmill(int argc, char** argv)
     // on it; a file the program cannot use is named with what is wrong.
     std::future<Startup::Readiness> readied = std::async(std::launch::async, Startup::readyDatabase, file);
     Program program;
-    bool opened = false;
+    // Takes the readied file's result: it can be taken once.
     const auto open = [&] {
-        opened = true;
         if (!Startup::openDatabase(readied.get()))
             return false;
         if (!madeNotice.isEmpty())
@@ -167,7 +166,7 @@ int runTagmill(int argc, char** argv)
     fonts.waitForFonts();
     QApplication::setFont(Fonts::screenSong(10.5));
     FontWarmUp::loadApplicationFont();
-    if (!opened && !open())
+    if (readied.valid() && !open())
         return 1;
 
     // The pages are read once the first window has been painted, while the

@@ -25,41 +25,30 @@ QByteArray FontWarmUp::ownFaceFolder()
     return {};
 }
 
-FontWarmUp::FontWarmUp() : m_listedFuture(m_listed.get_future())
-{
-    start(true, {});
-}
-
-FontWarmUp::FontWarmUp(QByteArray ownFaces) : m_listedFuture(m_listed.get_future())
-{
-    start(false, std::move(ownFaces));
-}
-
-void FontWarmUp::start(bool findOwnFaces, QByteArray ownFaces)
+FontWarmUp::FontWarmUp(std::optional<QByteArray> ownFaces) : m_listedFuture(m_listed.get_future())
 {
     // One thread for both steps: a second one, started once the application
     // object exists, would first have to be made, on a machine whose cores
     // are all busy with the start.
-    m_thread = std::thread([this, findOwnFaces, ownFaces = std::move(ownFaces),
-                            made = m_applicationMade.get_future()]() mutable {
-        if (findOwnFaces)
-            ownFaces = ownFaceFolder();
+    m_thread =
+        std::thread([this, given = std::move(ownFaces), made = m_applicationMade.get_future()]() mutable {
+            const QByteArray ownFaces = given ? *given : ownFaceFolder();
 #ifdef TAGMILL_HAVE_FONTCONFIG
-        // Added to the configuration before Qt lists the fonts, the own
-        // faces are listed with the installed ones.
-        FcInit();
-        if (!ownFaces.isEmpty())
-            FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8*>(ownFaces.constData()));
+            // Added to the configuration before Qt lists the fonts, the own
+            // faces are listed with the installed ones.
+            FcInit();
+            if (!ownFaces.isEmpty())
+                FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8*>(ownFaces.constData()));
 #endif
-        if (made.get()) {
-            QFontDatabase::families();
+            if (made.get()) {
+                QFontDatabase::families();
 #ifndef TAGMILL_HAVE_FONTCONFIG
-            Fonts::addOwnFaces(ownFaces);
+                Fonts::addOwnFaces(ownFaces);
 #endif
-            Fonts::setListed();
-        }
-        m_listed.set_value();
-    });
+                Fonts::setListed();
+            }
+            m_listed.set_value();
+        });
 }
 
 FontWarmUp::~FontWarmUp()

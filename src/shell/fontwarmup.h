@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <future>
+#include <optional>
 #include <thread>
 
 // The fonts made ready on a second thread while the program starts. Reading
@@ -20,10 +21,9 @@ public:
     // system's font configuration, with the program's own faces added to it
     // (where Qt reads fonts through fontconfig), then waits to be told that
     // the application object exists. The faces are those beside the
-    // program (ownFaceFolder(), found on the thread), or those in the
-    // folder given.
-    FontWarmUp();
-    explicit FontWarmUp(QByteArray ownFaces);
+    // program (ownFaceFolder(), found on the thread) unless a folder is
+    // given.
+    explicit FontWarmUp(std::optional<QByteArray> ownFaces = std::nullopt);
     // Waits for the thread; the fonts are not listed when the application
     // object was never made. Must be destroyed before the application object.
     ~FontWarmUp();
@@ -45,8 +45,6 @@ public:
     static void loadApplicationFont();
 
 private:
-    void start(bool findOwnFaces, QByteArray ownFaces);
-
     std::promise<bool> m_applicationMade;
     bool m_told = false;
     std::promise<void> m_listed;

@@ -13,17 +13,15 @@ QString displayText(const QVariant& value)
 
 GridModel::ReadMark GridModel::markBeforeRead()
 {
-    ReadMark mark;
     // Row sets read through the connection kept for the main thread; where
-    // it cannot be opened, the read itself fails and says why.
+    // it cannot be opened, there is no mark, and the read itself fails and
+    // says why.
     try {
         const std::shared_ptr<Connection> connection = Connection::shared();
-        mark.connection = connection;
-        mark.state = connection->fileState();
+        return {connection, connection->fileState()};
     } catch (const DbError&) {
-        mark.state.reset();
+        return {};
     }
-    return mark;
 }
 
 bool GridModel::ReadMark::sameAs(const ReadMark& other) const

@@ -42,11 +42,34 @@ QFont Fonts::song(double pointSize)
 // face asked for and missing (the Windows faces, here) costs a search
 // through all the fonts for a stand-in each time a new size or script is
 // drawn, though the next face in the list is the one drawn.
+//
+// A font that names more than one family makes Qt work out, at its first
+// use, which faces draw what the first one lacks: a sort of every installed
+// font, once for Latin and once for Chinese, half a millisecond of the
+// start. A font naming the own face alone is only looked behind when a
+// character is missing from it, and then the configuration's rule puts the
+// full face first.
 static std::atomic<bool> fontsListed{false};
+static std::atomic<bool> ownFaceBacked{false};
+
+static const QString FullSong = QStringLiteral("Noto Serif CJK SC");
+static const QString MingSong = QStringLiteral("AR PL UMing CN");
 
 void Fonts::setListed()
 {
     fontsListed = true;
+}
+
+QByteArray Fonts::ownFaceBackingRule()
+{
+    return "<?xml version=\"1.0\"?><fontconfig><alias binding=\"same\"><family>" + OwnSong.toUtf8() +
+           "</family><accept><family>" + FullSong.toUtf8() + "</family><family>" + MingSong.toUtf8() +
+           "</family></accept></alias></fontconfig>";
+}
+
+void Fonts::setOwnFaceBacked()
+{
+    ownFaceBacked = true;
 }
 
 static QFont screenFont(const QStringList& wanted, double pointSize)
@@ -57,6 +80,8 @@ static QFont screenFont(const QStringList& wanted, double pointSize)
         for (const QString& family : wanted)
             if (installedFamilies.contains(family, Qt::CaseInsensitive))
                 families << family;
+        if (ownFaceBacked && !families.isEmpty() && families.first() == Fonts::OwnSong)
+            families = QStringList{Fonts::OwnSong};
     }
     QFont f;
     f.setFamilies(families.isEmpty() ? wanted : families);
@@ -78,9 +103,7 @@ static QFont unshaped(QFont f)
 
 QFont Fonts::screenSong(double pointSize)
 {
-    return unshaped(screenFont({QStringLiteral("SimSun"), OwnSong, QStringLiteral("Noto Serif CJK SC"),
-                                QStringLiteral("AR PL UMing CN")},
-                               pointSize));
+    return unshaped(screenFont({QStringLiteral("SimSun"), OwnSong, FullSong, MingSong}, pointSize));
 }
 
 QFont Fonts::kai(double pointSize)
@@ -89,9 +112,8 @@ QFont Fonts::kai(double pointSize)
     // AR PL Kai face's "Tagmill" reads "Tagmi11", and DejaVu Serif's l looks
     // like a 1 at title size): the titles, which are Latin, take the
     // windows' own Song face, already loaded for everything else.
-    return unshaped(screenFont({QStringLiteral("KaiTi"), OwnSong, QStringLiteral("Noto Serif CJK SC"),
-                                QStringLiteral("AR PL UKai CN")},
-                               pointSize));
+    return unshaped(
+        screenFont({QStringLiteral("KaiTi"), OwnSong, FullSong, QStringLiteral("AR PL UKai CN")}, pointSize));
 }
 
 QFont Fonts::paperNotes(double pointSize)

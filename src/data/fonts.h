@@ -25,6 +25,11 @@ void installSubstitutions();
 // The installed fonts have been listed in Qt's font database (see
 // FontWarmUp): from now on the windows' faces name only the installed ones.
 void setListed();
+// A fontconfig rule that puts the full face, then the AR PL Ming face,
+// behind the own one. Once it is in the configuration (setOwnFaceBacked()),
+// a window's font names the own face alone.
+QByteArray ownFaceBackingRule();
+void setOwnFaceBacked();
 // 宋体 as it prints on the sheet.
 QFont song(double pointSize);
 // 宋体 for the windows.

@@ -35,10 +35,15 @@ FontWarmUp::FontWarmUp(std::optional<QByteArray> ownFaces) : m_listedFuture(m_li
             const QByteArray ownFaces = given ? *given : ownFaceFolder();
 #ifdef TAGMILL_HAVE_FONTCONFIG
             // Added to the configuration before Qt lists the fonts, the own
-            // faces are listed with the installed ones.
+            // faces are listed with the installed ones, and the rule that
+            // puts the full face behind them is read with them.
             FcInit();
-            if (!ownFaces.isEmpty())
-                FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8*>(ownFaces.constData()));
+            if (!ownFaces.isEmpty() &&
+                FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8*>(ownFaces.constData())) &&
+                FcConfigParseAndLoadFromMemory(
+                    FcConfigGetCurrent(),
+                    reinterpret_cast<const FcChar8*>(Fonts::ownFaceBackingRule().constData()), FcFalse))
+                Fonts::setOwnFaceBacked();
 #endif
             if (made.get()) {
                 QFontDatabase::families();

@@ -17,10 +17,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QSaveFile>
 #include <QScopeGuard>
 #include <QStringList>
 #include <cstdio>
 #include <future>
+#include <memory>
 #include <optional>
 
 namespace
@@ -133,16 +135,24 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tagmill-sheet-pdf: 打印设置无法读取，用的是设计时的边距和位置：%s\n",
                      qPrintable(sheet.unreadable->description()));
 
-    QFile out(output);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("无法写入 %1：%2").arg(shown(out.fileName()), out.errorString()));
+    // The PDF is written beside its name and takes its place only once it is
+    // whole: a write that fails (a full disk) leaves an older file of that
+    // name as it was, and nothing half-written. A name that is not a plain
+    // file (a device, a pipe) is written to as it is, and never replaced.
+    const QFileInfo target(output);
+    std::unique_ptr<QFileDevice> out;
+    if (target.exists() && !target.isFile())
+        out = std::make_unique<QFile>(output);
+    else
+        out = std::make_unique<QSaveFile>(output);
+    if (!out->open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("无法写入 %1：%2").arg(shown(output), out->errorString()));
     const SheetPdfResult result =
-        writeSheetPdf(sheet.layout, out, QPageSize(QPageSize::A4),
+        writeSheetPdf(sheet.layout, *out, QPageSize(QPageSize::A4),
                       sheet.printer.appliesTo(false) ? sheet.printer.correction : PrinterCorrection());
-    if (!result.written || !out.flush()) {
-        out.remove();
-        return fail(QStringLiteral("无法写入 %1").arg(shown(out.fileName())));
-    }
+    auto* const whole = dynamic_cast<QSaveFile*>(out.get());
+    if (!result.written || !out->flush() || (whole && !whole->commit()))
+        return fail(QStringLiteral("无法写入 %1").arg(shown(output)));
     if (!result.labelsOutside.isEmpty())
         std::fprintf(stderr, "tagmill-sheet-pdf: 超出纸张、打印不全的标签：%s\n",
                      qPrintable(result.labelsOutside.join(QStringLiteral("、"))));

@@ -96,6 +96,7 @@ private slots:
     void pdfPlacesEveryBox();
     void pdfToolRefusesABadDatabase_data();
     void pdfToolRefusesABadDatabase();
+    void pdfToolKeepsTheOlderFileWhenWritingFails();
     void previewFromTheMainWindow();
     void previewOpensReadable();
     void printUsesTheStoredQueue();
@@ -434,6 +435,44 @@ void TestSheet::pdfToolRefusesABadDatabase()
     QVERIFY(QString::fromUtf8(tool.readAllStandardError()).contains(QStringLiteral("tagmill-sheet-pdf: ")));
     QVERIFY(!QFile::exists(pdf));
     QCOMPARE(QFile::exists(database), !content.isEmpty());
+}
+
+// A PDF that cannot be written whole (here the file size limit stops it, as
+// a full disk would) leaves the older file of that name as it was, and no
+// half-written file beside it; a whole one takes its place.
+void TestSheet::pdfToolKeepsTheOlderFileWhenWritingFails()
+{
+    insertQueue(*m_db, 16);
+    const QString pdf = m_db->folder() + QStringLiteral("/sheet.pdf");
+    const QByteArray older = QByteArray("%PDF-1.4 an older sheet\n");
+    {
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(older);
+    }
+    const QStringList before = QDir(m_db->folder()).entryList(QDir::Files);
+
+    // Writes past 1 KiB fail with "file too large" instead of ending the tool.
+    QProcess limited;
+    limited.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), QStringLiteral("trap '' XFSZ; ulimit -f 2; exec \"$0\" \"$@\""),
+                   QStringLiteral(TAGMILL_SHEET_PDF), m_db->path(), pdf});
+    QVERIFY(limited.waitForFinished());
+    QCOMPARE(limited.exitCode(), 1);
+    QVERIFY2(QString::fromUtf8(limited.readAllStandardError()).contains(QStringLiteral("无法写入")),
+             "the tool says it could not write");
+    QFile kept(pdf);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), older);
+    kept.close();
+    QCOMPARE(QDir(m_db->folder()).entryList(QDir::Files), before);
+
+    QProcess tool;
+    tool.start(QStringLiteral(TAGMILL_SHEET_PDF), {m_db->path(), pdf});
+    QVERIFY(tool.waitForFinished());
+    QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+    QVERIFY(pdfWords(pdf).contains(textOf(1, 1)));
+    QCOMPARE(QDir(m_db->folder()).entryList(QDir::Files), before);
 }
 
 void TestSheet::previewFromTheMainWindow()

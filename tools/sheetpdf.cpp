@@ -17,12 +17,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QStringList>
 #include <cstdio>
+#include <filesystem>
 #include <future>
-#include <memory>
 #include <optional>
 
 namespace
@@ -46,6 +46,80 @@ QString shown(const QString& path)
 {
     return QDir::toNativeSeparators(path);
 }
+
+// The PDF is written to a new file beside the name it is given and takes
+// that name's place only once it is whole: a write that fails (a full disk)
+// leaves an older file of that name as it was, and nothing half-written.
+// The new file has the older one's permissions, or those a new file gets.
+// A link to a file keeps pointing where it did; the file it points to is
+// replaced.
+// (Unlike QSaveFile, nothing is forced to the disk first: the PDF can always
+// be made again, and forcing it would take longer than drawing the sheet.)
+class ReplacingFile
+{
+public:
+    // The name is used as it is given, never cleaned of its ".." as text:
+    // through a link to a folder, "link/../x" is not the "x" beside the link.
+    // An existing file is named by where it really is.
+    explicit ReplacingFile(const QString& name)
+    {
+        const QFileInfo given(name);
+        m_final = given.exists() ? given.canonicalFilePath() : name;
+    }
+    ~ReplacingFile()
+    {
+        if (m_made && !m_replaced) {
+            m_file.close();
+            m_file.remove();
+        }
+    }
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    bool open()
+    {
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            m_file.setFileName(m_final +
+                               QStringLiteral(".%1.partial")
+                                   .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+            if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+                m_made = true;
+                const QFileInfo older(m_final);
+                if (older.exists())
+                    m_file.setPermissions(older.permissions());
+                return true;
+            }
+            // Only a name already taken is worth another try.
+            if (!QFileInfo::exists(m_file.fileName()))
+                return false;
+        }
+        return false;
+    }
+    QIODevice& device() { return m_file; }
+    QString errorString() const { return m_file.errorString(); }
+
+    // Closes the new file and renames it over the final name; false when
+    // either fails (the new file is then removed, the older one kept).
+    bool replace()
+    {
+        if (!m_file.flush())
+            return false;
+        m_file.close();
+        if (m_file.error() != QFileDevice::NoError)
+            return false;
+        std::error_code error;
+        std::filesystem::rename(std::filesystem::path(QFile::encodeName(m_file.fileName()).toStdString()),
+                                std::filesystem::path(QFile::encodeName(m_final).toStdString()), error);
+        m_replaced = !error;
+        return m_replaced;
+    }
+
+private:
+    QString m_final;
+    QFile m_file;
+    bool m_made = false;
+    bool m_replaced = false;
+};
 
 // What the sheet is made from, as stored in the database.
 struct StoredSheet {
@@ -135,24 +209,27 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tagmill-sheet-pdf: 打印设置无法读取，用的是设计时的边距和位置：%s\n",
                      qPrintable(sheet.unreadable->description()));
 
-    // The PDF is written beside its name and takes its place only once it is
-    // whole: a write that fails (a full disk) leaves an older file of that
-    // name as it was, and nothing half-written. A name that is not a plain
-    // file (a device, a pipe) is written to as it is, and never replaced.
+    const PrinterCorrection correction =
+        sheet.printer.appliesTo(false) ? sheet.printer.correction : PrinterCorrection();
+    SheetPdfResult result{};
     const QFileInfo target(output);
-    std::unique_ptr<QFileDevice> out;
-    if (target.exists() && !target.isFile())
-        out = std::make_unique<QFile>(output);
-    else
-        out = std::make_unique<QSaveFile>(output);
-    if (!out->open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("无法写入 %1：%2").arg(shown(output), out->errorString()));
-    const SheetPdfResult result =
-        writeSheetPdf(sheet.layout, *out, QPageSize(QPageSize::A4),
-                      sheet.printer.appliesTo(false) ? sheet.printer.correction : PrinterCorrection());
-    auto* const whole = dynamic_cast<QSaveFile*>(out.get());
-    if (!result.written || !out->flush() || (whole && !whole->commit()))
-        return fail(QStringLiteral("无法写入 %1").arg(shown(output)));
+    if (target.exists() && !target.isFile()) {
+        // Not a plain file (a pipe, a device): written to as it is, and
+        // never replaced or removed.
+        QFile out(output);
+        if (!out.open(QIODevice::WriteOnly))
+            return fail(QStringLiteral("无法写入 %1：%2").arg(shown(output), out.errorString()));
+        result = writeSheetPdf(sheet.layout, out, QPageSize(QPageSize::A4), correction);
+        if (!result.written || !out.flush())
+            return fail(QStringLiteral("无法写入 %1").arg(shown(output)));
+    } else {
+        ReplacingFile out(output);
+        if (!out.open())
+            return fail(QStringLiteral("无法写入 %1：%2").arg(shown(output), out.errorString()));
+        result = writeSheetPdf(sheet.layout, out.device(), QPageSize(QPageSize::A4), correction);
+        if (!result.written || !out.replace())
+            return fail(QStringLiteral("无法写入 %1").arg(shown(output)));
+    }
     if (!result.labelsOutside.isEmpty())
         std::fprintf(stderr, "tagmill-sheet-pdf: 超出纸张、打印不全的标签：%s\n",
                      qPrintable(result.labelsOutside.join(QStringLiteral("、"))));

@@ -439,7 +439,8 @@ void TestSheet::pdfToolRefusesABadDatabase()
 
 // A PDF that cannot be written whole (here the file size limit stops it, as
 // a full disk would) leaves the older file of that name as it was, and no
-// half-written file beside it; a whole one takes its place.
+// half-written file beside it; a whole one takes its place, with the older
+// one's permissions.
 void TestSheet::pdfToolKeepsTheOlderFileWhenWritingFails()
 {
     insertQueue(*m_db, 16);
@@ -450,6 +451,10 @@ void TestSheet::pdfToolKeepsTheOlderFileWhenWritingFails()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(older);
     }
+    const QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ReadGroup | QFileDevice::ReadUser |
+                                          QFileDevice::WriteUser;
+    QVERIFY(QFile::setPermissions(pdf, mode));
     const QStringList before = QDir(m_db->folder()).entryList(QDir::Files);
 
     // Writes past 1 KiB fail with "file too large" instead of ending the tool.
@@ -473,6 +478,7 @@ void TestSheet::pdfToolKeepsTheOlderFileWhenWritingFails()
     QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
     QVERIFY(pdfWords(pdf).contains(textOf(1, 1)));
     QCOMPARE(QDir(m_db->folder()).entryList(QDir::Files), before);
+    QCOMPARE(QFile::permissions(pdf), mode);
 }
 
 void TestSheet::previewFromTheMainWindow()

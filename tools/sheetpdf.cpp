@@ -47,43 +47,49 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-// The PDF is written to a new file beside the name it is given and takes
-// that name's place only once it is whole: a write that fails (a full disk)
-// leaves an older file of that name as it was, and nothing half-written.
-// The new file has the older one's permissions, or those a new file gets.
-// A link to a file keeps pointing where it did; the file it points to is
-// replaced.
+// The file the PDF goes to. It is written to a new file beside the name it
+// is given and takes that name's place only once it is whole: a write that
+// fails (a full disk) leaves an older file of that name as it was, and
+// nothing half-written. The new file has the older one's permissions, or
+// those a new file gets. A link to a file keeps pointing where it did; the
+// file it points to is replaced. A name that is not a plain file (a pipe, a
+// device) is written to as it is, and never replaced or removed.
 // (Unlike QSaveFile, nothing is forced to the disk first: the PDF can always
 // be made again, and forcing it would take longer than drawing the sheet.)
-class ReplacingFile
+class OutputFile
 {
 public:
     // The name is used as it is given, never cleaned of its ".." as text:
     // through a link to a folder, "link/../x" is not the "x" beside the link.
     // An existing file is named by where it really is.
-    explicit ReplacingFile(const QString& name)
+    explicit OutputFile(const QString& name)
     {
         const QFileInfo given(name);
+        m_direct = given.exists() && !given.isFile();
         m_final = given.exists() ? given.canonicalFilePath() : name;
     }
-    ~ReplacingFile()
+    ~OutputFile()
     {
-        if (m_made && !m_replaced) {
+        if (m_partial) {
             m_file.close();
             m_file.remove();
         }
     }
-    ReplacingFile(const ReplacingFile&) = delete;
-    ReplacingFile& operator=(const ReplacingFile&) = delete;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
 
     bool open()
     {
+        if (m_direct) {
+            m_file.setFileName(m_final);
+            return m_file.open(QIODevice::WriteOnly);
+        }
         for (int attempt = 0; attempt < 16; ++attempt) {
             m_file.setFileName(m_final +
                                QStringLiteral(".%1.partial")
                                    .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
             if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-                m_made = true;
+                m_partial = true;
                 const QFileInfo older(m_final);
                 if (older.exists())
                     m_file.setPermissions(older.permissions());
@@ -98,27 +104,31 @@ public:
     QIODevice& device() { return m_file; }
     QString errorString() const { return m_file.errorString(); }
 
-    // Closes the new file and renames it over the final name; false when
-    // either fails (the new file is then removed, the older one kept).
-    bool replace()
+    // Closes the file and puts it in its place; false when either fails
+    // (a new file is then removed, the older one kept).
+    bool finish()
     {
         if (!m_file.flush())
             return false;
         m_file.close();
         if (m_file.error() != QFileDevice::NoError)
             return false;
+        if (m_direct)
+            return true;
         std::error_code error;
         std::filesystem::rename(std::filesystem::path(QFile::encodeName(m_file.fileName()).toStdString()),
                                 std::filesystem::path(QFile::encodeName(m_final).toStdString()), error);
-        m_replaced = !error;
-        return m_replaced;
+        m_partial = bool(error);
+        return !error;
     }
 
 private:
     QString m_final;
+    bool m_direct = false;
     QFile m_file;
-    bool m_made = false;
-    bool m_replaced = false;
+    // A new file is beside the final name, to be removed unless it took its
+    // place.
+    bool m_partial = false;
 };
 
 // What the sheet is made from, as stored in the database.
@@ -209,27 +219,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tagmill-sheet-pdf: 打印设置无法读取，用的是设计时的边距和位置：%s\n",
                      qPrintable(sheet.unreadable->description()));
 
-    const PrinterCorrection correction =
-        sheet.printer.appliesTo(false) ? sheet.printer.correction : PrinterCorrection();
-    SheetPdfResult result{};
-    const QFileInfo target(output);
-    if (target.exists() && !target.isFile()) {
-        // Not a plain file (a pipe, a device): written to as it is, and
-        // never replaced or removed.
-        QFile out(output);
-        if (!out.open(QIODevice::WriteOnly))
-            return fail(QStringLiteral("无法写入 %1：%2").arg(shown(output), out.errorString()));
-        result = writeSheetPdf(sheet.layout, out, QPageSize(QPageSize::A4), correction);
-        if (!result.written || !out.flush())
-            return fail(QStringLiteral("无法写入 %1").arg(shown(output)));
-    } else {
-        ReplacingFile out(output);
-        if (!out.open())
-            return fail(QStringLiteral("无法写入 %1：%2").arg(shown(output), out.errorString()));
-        result = writeSheetPdf(sheet.layout, out.device(), QPageSize(QPageSize::A4), correction);
-        if (!result.written || !out.replace())
-            return fail(QStringLiteral("无法写入 %1").arg(shown(output)));
-    }
+    OutputFile out(output);
+    if (!out.open())
+        return fail(QStringLiteral("无法写入 %1：%2").arg(shown(output), out.errorString()));
+    const SheetPdfResult result =
+        writeSheetPdf(sheet.layout, out.device(), QPageSize(QPageSize::A4),
+                      sheet.printer.appliesTo(false) ? sheet.printer.correction : PrinterCorrection());
+    if (!result.written || !out.finish())
+        return fail(QStringLiteral("无法写入 %1").arg(shown(output)));
     if (!result.labelsOutside.isEmpty())
         std::fprintf(stderr, "tagmill-sheet-pdf: 超出纸张、打印不全的标签：%s\n",
                      qPrintable(result.labelsOutside.join(QStringLiteral("、"))));

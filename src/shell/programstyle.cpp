@@ -3,13 +3,19 @@
 #include "shell/toolbarpictures.h"
 
 #include <QApplication>
+#include <QLinearGradient>
+#include <QMainWindow>
+#include <QPainter>
 #include <QStyleFactory>
+#include <QStyleOptionToolBar>
 
 ProgramStyle::ProgramStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name()))
 {
+    m_overFusion = baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
 }
 
-QIcon ProgramStyle::standardIcon(StandardPixmap picture, const QStyleOption* option, const QWidget* widget) const
+QIcon ProgramStyle::standardIcon(StandardPixmap picture, const QStyleOption* option,
+                                 const QWidget* widget) const
 {
     switch (picture) {
     case SP_ToolBarHorizontalExtensionButton:
@@ -19,4 +25,48 @@ QIcon ProgramStyle::standardIcon(StandardPixmap picture, const QStyleOption* opt
     default:
         return QProxyStyle::standardIcon(picture, option, widget);
     }
+}
+
+void ProgramStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                               const QWidget* widget) const
+{
+    if (element == CE_ToolBar && drawTopToolBar(option, painter, widget))
+        return;
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+// A toolbar across the top of a main window, drawn as Fusion draws it: a
+// soft gradient, a light line above it and, below, a light line under a dark
+// one (a dark one alone where more toolbars follow). Fusion draws the lines
+// with drawLine, and Qt blends a line as wide as the window pixel by pixel,
+// handing the pixels to its thread pool in dozens of pieces: on two cores
+// that is more than half a millisecond of every paint of the toolbar, the
+// main window's first one included. Filled as rectangles one pixel high, the
+// lines are the same pixels, blended at once.
+bool ProgramStyle::drawTopToolBar(const QStyleOption* option, QPainter* painter, const QWidget* widget) const
+{
+    const auto* bar = qstyleoption_cast<const QStyleOptionToolBar*>(option);
+    if (!m_overFusion || !bar || bar->toolBarArea != Qt::TopToolBarArea || !(bar->state & State_Horizontal) ||
+        !widget || !qobject_cast<const QMainWindow*>(widget->parentWidget()))
+        return false;
+    // Fusion's shades for the lines around toolbars and menu bars.
+    static const QColor light(255, 255, 255, 90);
+    static const QColor dark(0, 0, 0, 60);
+    const QRect& r = bar->rect;
+    QLinearGradient gradient(r.topLeft(), r.bottomLeft());
+    gradient.setColorAt(0, bar->palette.window().color().lighter(104));
+    gradient.setColorAt(1, bar->palette.window().color());
+    painter->fillRect(r, gradient);
+    const auto line = [painter, &r](int y, const QColor& color) {
+        painter->fillRect(QRect(r.left(), y, r.width(), 1), color);
+    };
+    if (bar->positionOfLine == QStyleOptionToolBar::End ||
+        bar->positionOfLine == QStyleOptionToolBar::OnlyOne) {
+        line(r.bottom(), light);
+        line(r.bottom() - 1, dark);
+    } else {
+        line(r.bottom(), dark);
+    }
+    line(r.top(), light);
+    return true;
 }

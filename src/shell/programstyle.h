@@ -14,4 +14,11 @@ public:
 
     QIcon standardIcon(StandardPixmap picture, const QStyleOption* option = nullptr,
                        const QWidget* widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
+
+private:
+    bool drawTopToolBar(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+
+    bool m_overFusion = false;
 };

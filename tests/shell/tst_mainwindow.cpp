@@ -2,6 +2,7 @@
 #include "data/printqueue.h"
 #include "shell/mainwindow.h"
 #include "shell/programicon.h"
+#include "shell/programstyle.h"
 #include "support/testdatabase.h"
 #include "support/testprogram.h"
 
@@ -9,9 +10,14 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
+#include <QMainWindow>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyleFactory>
+#include <QStyleOptionToolBar>
 #include <QTableView>
+#include <QToolBar>
 #include <QWindow>
 #include <QtTest>
 
@@ -23,6 +29,8 @@ private slots:
     void cleanup();
     void countAtLoad();
     void toolbarPicturesAndGridCaptionsAreShown();
+    void toolbarIsDrawnAsTheDesktopStyleDrawsIt_data();
+    void toolbarIsDrawnAsTheDesktopStyleDrawsIt();
     void deleteAsksFirst();
     void deleteOnEmptyQueue();
     void newSheetEmptiesQueueAndClosesChildren();
@@ -110,6 +118,47 @@ void TestMainWindow::toolbarPicturesAndGridCaptionsAreShown()
                  qPrintable(caption));
     }
     QVERIFY(header->sizeHint().height() > header->fontMetrics().height());
+}
+
+void TestMainWindow::toolbarIsDrawnAsTheDesktopStyleDrawsIt_data()
+{
+    QTest::addColumn<Qt::ToolBarArea>("area");
+    QTest::addColumn<QStyleOptionToolBar::ToolBarPosition>("line");
+    QTest::newRow("the only toolbar") << Qt::TopToolBarArea << QStyleOptionToolBar::OnlyOne;
+    QTest::newRow("first of several") << Qt::TopToolBarArea << QStyleOptionToolBar::Beginning;
+    QTest::newRow("between two") << Qt::TopToolBarArea << QStyleOptionToolBar::Middle;
+    QTest::newRow("last of several") << Qt::TopToolBarArea << QStyleOptionToolBar::End;
+    QTest::newRow("at the bottom") << Qt::BottomToolBarArea << QStyleOptionToolBar::OnlyOne;
+}
+
+// The program draws the main window's toolbar itself, over the desktop's
+// Fusion style: pixel for pixel as Fusion would.
+void TestMainWindow::toolbarIsDrawnAsTheDesktopStyleDrawsIt()
+{
+    QFETCH(Qt::ToolBarArea, area);
+    QFETCH(QStyleOptionToolBar::ToolBarPosition, line);
+    const ProgramStyle program;
+    QCOMPARE(program.baseStyle()->name().toLower(), QStringLiteral("fusion"));
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+
+    QMainWindow window;
+    QToolBar* bar = window.addToolBar(QStringLiteral("Toolbar1"));
+    QStyleOptionToolBar option;
+    option.initFrom(bar);
+    option.rect = QRect(3, 2, 200, 70);
+    option.state |= QStyle::State_Horizontal;
+    option.toolBarArea = area;
+    option.positionOfLine = line;
+    const auto drawn = [&](const QStyle& style) {
+        QImage image(210, 80, QImage::Format_RGB32);
+        image.fill(option.palette.window().color().darker(110));
+        QPainter painter(&image);
+        style.drawControl(QStyle::CE_ToolBar, &option, &painter, bar);
+        return image;
+    };
+    const QImage expected = drawn(*fusion);
+    QVERIFY(expected.pixel(50, 2) != expected.pixel(50, 1)); // Fusion drew a line
+    QCOMPARE(drawn(program), expected);
 }
 
 void TestMainWindow::deleteAsksFirst()

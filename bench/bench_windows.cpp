@@ -10,6 +10,7 @@
 #include "sampleproducts.h"
 #include "shell/messagebox.h"
 #include "shell/program.h"
+#include "shell/programstyle.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -112,6 +113,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The windows in the style the program gives them.
+    QApplication::setStyle(new ProgramStyle);
     Fonts::addOwnFaces(TAGMILL_OWN_FACES);
     MessageBox::setTestMode(true);
     QTemporaryDir dir;

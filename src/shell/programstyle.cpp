@@ -46,8 +46,11 @@ void ProgramStyle::drawControl(ControlElement element, const QStyleOption* optio
 bool ProgramStyle::drawTopToolBar(const QStyleOption* option, QPainter* painter, const QWidget* widget) const
 {
     const auto* bar = qstyleoption_cast<const QStyleOptionToolBar*>(option);
+    // Fusion's lines are one pixel of the device high: on a screen that
+    // scales the windows, Fusion draws them.
     if (!m_overFusion || !bar || bar->toolBarArea != Qt::TopToolBarArea || !(bar->state & State_Horizontal) ||
-        !widget || !qobject_cast<const QMainWindow*>(widget->parentWidget()))
+        !widget || !qobject_cast<const QMainWindow*>(widget->parentWidget()) ||
+        painter->deviceTransform().type() > QTransform::TxTranslate)
         return false;
     // Fusion's shades for the lines around toolbars and menu bars.
     static const QColor light(255, 255, 255, 90);

@@ -6,6 +6,8 @@
 // be read from picture files: a menu bar and a toolbar each ask for their
 // "more" button's picture as they are made, and reading it would make Qt
 // look through all its image format plug-ins while the main window starts.
+// Over Fusion it draws the main window's toolbar itself, pixel for pixel as
+// Fusion does, only faster.
 class ProgramStyle : public QProxyStyle
 {
 public:

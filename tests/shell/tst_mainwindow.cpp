@@ -124,11 +124,13 @@ void TestMainWindow::toolbarIsDrawnAsTheDesktopStyleDrawsIt_data()
 {
     QTest::addColumn<Qt::ToolBarArea>("area");
     QTest::addColumn<QStyleOptionToolBar::ToolBarPosition>("line");
-    QTest::newRow("the only toolbar") << Qt::TopToolBarArea << QStyleOptionToolBar::OnlyOne;
-    QTest::newRow("first of several") << Qt::TopToolBarArea << QStyleOptionToolBar::Beginning;
-    QTest::newRow("between two") << Qt::TopToolBarArea << QStyleOptionToolBar::Middle;
-    QTest::newRow("last of several") << Qt::TopToolBarArea << QStyleOptionToolBar::End;
-    QTest::newRow("at the bottom") << Qt::BottomToolBarArea << QStyleOptionToolBar::OnlyOne;
+    QTest::addColumn<int>("scale");
+    QTest::newRow("the only toolbar") << Qt::TopToolBarArea << QStyleOptionToolBar::OnlyOne << 1;
+    QTest::newRow("first of several") << Qt::TopToolBarArea << QStyleOptionToolBar::Beginning << 1;
+    QTest::newRow("between two") << Qt::TopToolBarArea << QStyleOptionToolBar::Middle << 1;
+    QTest::newRow("last of several") << Qt::TopToolBarArea << QStyleOptionToolBar::End << 1;
+    QTest::newRow("at the bottom") << Qt::BottomToolBarArea << QStyleOptionToolBar::OnlyOne << 1;
+    QTest::newRow("on a screen twice as fine") << Qt::TopToolBarArea << QStyleOptionToolBar::OnlyOne << 2;
 }
 
 // The program draws the main window's toolbar itself, over the desktop's
@@ -137,6 +139,7 @@ void TestMainWindow::toolbarIsDrawnAsTheDesktopStyleDrawsIt()
 {
     QFETCH(Qt::ToolBarArea, area);
     QFETCH(QStyleOptionToolBar::ToolBarPosition, line);
+    QFETCH(int, scale);
     const ProgramStyle program;
     QCOMPARE(program.baseStyle()->name().toLower(), QStringLiteral("fusion"));
     const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -150,14 +153,15 @@ void TestMainWindow::toolbarIsDrawnAsTheDesktopStyleDrawsIt()
     option.toolBarArea = area;
     option.positionOfLine = line;
     const auto drawn = [&](const QStyle& style) {
-        QImage image(210, 80, QImage::Format_RGB32);
+        QImage image(210 * scale, 80 * scale, QImage::Format_RGB32);
+        image.setDevicePixelRatio(scale);
         image.fill(option.palette.window().color().darker(110));
         QPainter painter(&image);
         style.drawControl(QStyle::CE_ToolBar, &option, &painter, bar);
         return image;
     };
     const QImage expected = drawn(*fusion);
-    QVERIFY(expected.pixel(50, 2) != expected.pixel(50, 1)); // Fusion drew a line
+    QVERIFY(expected.pixel(50, 2 * scale) != expected.pixel(50, 2 * scale - 1)); // Fusion drew a line
     QCOMPARE(drawn(program), expected);
 }
 

@@ -11,12 +11,15 @@ void Fonts::addOwnFaces(const QByteArray& folder)
         QFontDatabase::addApplicationFont(QFile::decodeName(folder + '/' + OwnSongFile));
 }
 
+// The installed faces the windows, the sheet and its notes fall back on.
+static const QString FullSong = QStringLiteral("Noto Serif CJK SC");
+static const QString MingSong = QStringLiteral("AR PL UMing CN");
+static const QString MingKai = QStringLiteral("AR PL UKai CN");
+
 void Fonts::installSubstitutions()
 {
-    const QStringList ming{QStringLiteral("SimSun"), QStringLiteral("AR PL UMing CN"),
-                           QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")};
-    const QStringList kai{QStringLiteral("KaiTi"), QStringLiteral("AR PL UKai CN"),
-                          QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")};
+    const QStringList ming{QStringLiteral("SimSun"), MingSong, FullSong, QStringLiteral("Noto Sans CJK SC")};
+    const QStringList kai{QStringLiteral("KaiTi"), MingKai, FullSong, QStringLiteral("Noto Sans CJK SC")};
     for (const QString& name : {Song, QStringLiteral("新宋体")})
         QFont::insertSubstitutions(name, ming);
     for (const QString& name : {Kai, QStringLiteral("楷体")})
@@ -51,9 +54,6 @@ QFont Fonts::song(double pointSize)
 // full face first.
 static std::atomic<bool> fontsListed{false};
 static std::atomic<bool> ownFaceBacked{false};
-
-static const QString FullSong = QStringLiteral("Noto Serif CJK SC");
-static const QString MingSong = QStringLiteral("AR PL UMing CN");
 
 void Fonts::setListed()
 {
@@ -112,11 +112,10 @@ QFont Fonts::kai(double pointSize)
     // AR PL Kai face's "Tagmill" reads "Tagmi11", and DejaVu Serif's l looks
     // like a 1 at title size): the titles, which are Latin, take the
     // windows' own Song face, already loaded for everything else.
-    return unshaped(
-        screenFont({QStringLiteral("KaiTi"), OwnSong, FullSong, QStringLiteral("AR PL UKai CN")}, pointSize));
+    return unshaped(screenFont({QStringLiteral("KaiTi"), OwnSong, FullSong, MingKai}, pointSize));
 }
 
 QFont Fonts::paperNotes(double pointSize)
 {
-    return screenFont({QStringLiteral("DejaVu Sans"), QStringLiteral("AR PL UMing CN")}, pointSize);
+    return screenFont({QStringLiteral("DejaVu Sans"), MingSong}, pointSize);
 }

@@ -2,9 +2,9 @@
 
 #include <QHeaderView>
 #include <QString>
+#include <QTableView>
 
 class QAbstractItemModel;
-class QTableView;
 class QWidget;
 
 // A grid's header, its sections measured in the grid's own font. Qt's
@@ -19,6 +19,21 @@ public:
 
 protected:
     QSize sectionSizeFromContents(int logicalIndex) const override;
+};
+
+// A table view that draws its grid's lines as rectangles one pixel high or
+// wide: the pixels Qt draws, in a fraction of the time. Qt 6.4 blends a
+// line pixel by pixel: a quarter of the time of painting the main window's
+// grid. The lines are solid, in the style's grid colour. Qt's own paint
+// draws them with no pen, so gridStyle() is Qt::NoPen. Where the windows are
+// scaled the lines are drawn as Qt draws them.
+class GridTableView : public QTableView
+{
+public:
+    explicit GridTableView(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // A table view with grid headers across and down.

@@ -1,16 +1,20 @@
 #include "data/fonts.h"
 #include "shell/griddelegate.h"
+#include "shell/gridview.h"
 #include "shell/programstyle.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QProxyStyle>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QtTest>
 
 // The grids' delegate must draw every cell exactly as Qt's own delegate
-// does: the same pixels, in every state a grid's cells are seen in.
+// does, and the grids' view its lines as Qt's view does: the same pixels,
+// in every state a grid is seen in.
 class TestGridDelegate : public QObject
 {
     Q_OBJECT
@@ -19,6 +23,8 @@ private slots:
     void drawsAsQtsDelegate_data();
     void drawsAsQtsDelegate();
     void keepsOnlyTheTextsItLaysOut();
+    void linesDrawnAsQtsView_data();
+    void linesDrawnAsQtsView();
 };
 
 namespace
@@ -165,6 +171,150 @@ void TestGridDelegate::keepsOnlyTheTextsItLaysOut()
     // Twelve texts in the first column, less the empty one and the one on
     // two lines; twelve in the second, one in the third.
     QCOMPARE(kept, qsizetype(12 - 2 + 12 + 1));
+}
+
+namespace
+{
+enum class Layout {
+    Plain,
+    ScrolledPartWay,
+    NoHeaderDown,
+    RowAndColumnHidden,
+    RightToLeft,
+    LeftAndTopLines,
+    LeftAndTopLinesRightToLeft,
+    NoGrid,
+    ColumnsNarrowerThanGrid,
+    TwiceTheScale,
+};
+
+// A style that asks for the lines along the top and the near edge where the
+// headers are hidden.
+class LeftAndTopLinesStyle : public QProxyStyle
+{
+public:
+    LeftAndTopLinesStyle() : QProxyStyle(new ProgramStyle) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == SH_Table_AlwaysDrawLeftTopGridLines)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+// The grid's viewport painted whole, then repainted in a few rectangles
+// over a magenta background: the rectangles meet rows and columns at their
+// edges and part way, some only a pixel or two high.
+std::pair<QImage, QImage> viewportDrawn(QTableView& view, Layout layout)
+{
+    const std::unique_ptr<QStandardItemModel> model = cells();
+    for (int i = 0; i < 3; ++i)
+        model->appendRow({new QStandardItem(QStringLiteral("饮片%1").arg(i)),
+                          new QStandardItem(QStringLiteral("片")), new QStandardItem(QStringLiteral("1kg"))});
+    LeftAndTopLinesStyle leftAndTop;
+    GridDelegate delegate;
+    view.setItemDelegate(&delegate);
+    view.setModel(model.get());
+    view.verticalHeader()->setDefaultSectionSize(view.fontMetrics().height() + 6);
+    if (layout != Layout::ColumnsNarrowerThanGrid)
+        view.horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    view.resize(420, 300);
+    // Neither grid shows a current cell, whichever window is active.
+    view.setFocusPolicy(Qt::NoFocus);
+    switch (layout) {
+    case Layout::Plain:
+    case Layout::ColumnsNarrowerThanGrid:
+    case Layout::TwiceTheScale:
+        break;
+    case Layout::ScrolledPartWay:
+        view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        break;
+    case Layout::NoHeaderDown:
+        view.verticalHeader()->hide();
+        break;
+    case Layout::RowAndColumnHidden:
+        view.setRowHidden(2, true);
+        view.setColumnHidden(1, true);
+        break;
+    case Layout::RightToLeft:
+        view.setLayoutDirection(Qt::RightToLeft);
+        break;
+    case Layout::LeftAndTopLinesRightToLeft:
+        view.setLayoutDirection(Qt::RightToLeft);
+        [[fallthrough]];
+    case Layout::LeftAndTopLines:
+        view.setStyle(&leftAndTop);
+        view.horizontalHeader()->hide();
+        view.verticalHeader()->hide();
+        break;
+    case Layout::NoGrid:
+        view.setShowGrid(false);
+        break;
+    }
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view))
+        return {};
+    if (layout == Layout::ScrolledPartWay)
+        view.verticalScrollBar()->setValue(view.rowHeight(0) * 3 / 2 + 1);
+    QWidget* viewport = view.viewport();
+    // A screen that scales the windows twice is drawn on at twice the size.
+    const int scale = layout == Layout::TwiceTheScale ? 2 : 1;
+    QImage whole(viewport->size() * scale, QImage::Format_ARGB32_Premultiplied);
+    whole.setDevicePixelRatio(scale);
+    whole.fill(Qt::magenta);
+    viewport->render(&whole);
+    QImage parts(viewport->size() * scale, QImage::Format_ARGB32_Premultiplied);
+    parts.setDevicePixelRatio(scale);
+    parts.fill(Qt::magenta);
+    const int row = view.rowHeight(0);
+    QRegion region(QRect(0, 0, 60, row * 2));
+    region += QRect(75, row + 3, 90, row * 2);
+    region += QRect(viewport->width() - 50, row * 3 - 1, 50, 5);
+    region += QRect(10, viewport->height() - 30, 200, 30);
+    region += QRect(200, row * 4 - 1, 40, 2);
+    viewport->render(&parts, QPoint(), region);
+    view.setItemDelegate(nullptr);
+    view.setModel(nullptr);
+    view.setStyle(nullptr);
+    return {whole, parts};
+}
+} // namespace
+
+void TestGridDelegate::linesDrawnAsQtsView_data()
+{
+    QTest::addColumn<Layout>("layout");
+    QTest::newRow("plain") << Layout::Plain;
+    QTest::newRow("scrolled part of a row") << Layout::ScrolledPartWay;
+    QTest::newRow("no header down the side") << Layout::NoHeaderDown;
+    QTest::newRow("a row and a column hidden") << Layout::RowAndColumnHidden;
+    QTest::newRow("right to left") << Layout::RightToLeft;
+    QTest::newRow("left and top lines asked for") << Layout::LeftAndTopLines;
+    QTest::newRow("left and top lines, right to left") << Layout::LeftAndTopLinesRightToLeft;
+    QTest::newRow("no grid") << Layout::NoGrid;
+    QTest::newRow("columns narrower than the grid") << Layout::ColumnsNarrowerThanGrid;
+    QTest::newRow("twice the scale") << Layout::TwiceTheScale;
+}
+
+void TestGridDelegate::linesDrawnAsQtsView()
+{
+    QFETCH(Layout, layout);
+    QTableView qts;
+    GridTableView ours;
+    const auto [expectedWhole, expectedParts] = viewportDrawn(qts, layout);
+    const auto [actualWhole, actualParts] = viewportDrawn(ours, layout);
+    QVERIFY(!expectedWhole.isNull());
+    QCOMPARE(ours.gridStyle(), Qt::NoPen);
+    const QString where = QDir::temp().filePath(QStringLiteral("gridlines-%1").arg(int(layout)));
+    for (const auto& [expected, actual, part] :
+         {std::tuple{expectedWhole, actualWhole, "whole"}, std::tuple{expectedParts, actualParts, "parts"}}) {
+        if (actual != expected) {
+            expected.save(QStringLiteral("%1-%2-qt.png").arg(where, part));
+            actual.save(QStringLiteral("%1-%2-ours.png").arg(where, part));
+            QFAIL(qPrintable(
+                QStringLiteral("%1 drawn differently; both pictures are in %2-%1-*.png").arg(part, where)));
+        }
+    }
 }
 
 QTEST_MAIN(TestGridDelegate)

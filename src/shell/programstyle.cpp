@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOptionToolBar>
+#include <QStyleOptionViewItem>
 
 ProgramStyle::ProgramStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name()))
 {
@@ -71,5 +72,43 @@ bool ProgramStyle::drawTopToolBar(const QStyleOption* option, QPainter* painter,
         line(r.bottom(), dark);
     }
     line(r.top(), light);
+    return true;
+}
+
+void ProgramStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                 const QWidget* widget) const
+{
+    if (element == PE_Frame && drawFrame(option, painter, widget))
+        return;
+    // A cell's panel that is neither picked nor given a background of its
+    // own: Fusion draws nothing for it, after working out the colours of
+    // its outlines, some 1,700 instructions for every cell of every paint.
+    if (element == PE_PanelItemViewItem && m_overFusion) {
+        const auto* cell = qstyleoption_cast<const QStyleOptionViewItem*>(option);
+        if (cell && !(cell->state & State_Selected) && cell->backgroundBrush.style() == Qt::NoBrush)
+            return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+// A panel's or grid's frame, drawn as Fusion draws it: a line one pixel
+// wide around the rectangle, a shade lighter than Fusion's outline. Fusion
+// draws it as a rectangle's outline, which Qt blends pixel by pixel; four
+// rectangles one pixel high or wide are the same pixels, filled at once.
+bool ProgramStyle::drawFrame(const QStyleOption* option, QPainter* painter, const QWidget* widget) const
+{
+    const QRect& r = option->rect;
+    // Fusion's line is one pixel of the device wide: on a screen that scales
+    // the windows, and for a window's brush of a picture, Fusion draws it.
+    if (!m_overFusion || r.width() < 2 || r.height() < 2 ||
+        option->palette.window().style() == Qt::TexturePattern ||
+        painter->deviceTransform().type() > QTransform::TxTranslate ||
+        (widget && widget->inherits("QComboBoxPrivateContainer")))
+        return false;
+    const QColor colour = option->palette.window().color().darker(140).lighter(108);
+    painter->fillRect(QRect(r.left(), r.top(), r.width(), 1), colour);
+    painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colour);
+    painter->fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), colour);
+    painter->fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), colour);
     return true;
 }

@@ -6,8 +6,9 @@
 // be read from picture files: a menu bar and a toolbar each ask for their
 // "more" button's picture as they are made, and reading it would make Qt
 // look through all its image format plug-ins while the main window starts.
-// Over Fusion it draws the main window's toolbar itself, pixel for pixel as
-// Fusion does, only faster.
+// Over Fusion it draws the main window's toolbar and the frames around
+// panels and grids itself, pixel for pixel as Fusion does, only faster, and
+// skips the grid cells' panels that Fusion would draw nothing for.
 class ProgramStyle : public QProxyStyle
 {
 public:
@@ -18,9 +19,12 @@ public:
                        const QWidget* widget = nullptr) const override;
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
 
 private:
     bool drawTopToolBar(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    bool drawFrame(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
 
     bool m_overFusion = false;
 };

@@ -23,10 +23,10 @@ protected:
 
 // A table view that draws its grid's lines as rectangles one pixel high or
 // wide: the pixels Qt draws, in a fraction of the time. Qt 6.4 blends a
-// line pixel by pixel: a quarter of the time of painting the main window's
-// grid. The lines are solid, in the style's grid colour. Qt's own paint
-// draws them with no pen, so gridStyle() is Qt::NoPen. Where the windows are
-// scaled the lines are drawn as Qt draws them.
+// line pixel by pixel: a quarter of the instructions of painting the main
+// window's grid. The lines are solid, in the style's grid colour. Qt's own
+// paint draws them with no pen, so gridStyle() is Qt::NoPen. Where the
+// windows are scaled the lines are drawn as Qt draws them.
 class GridTableView : public QTableView
 {
 public:

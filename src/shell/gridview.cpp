@@ -114,6 +114,8 @@ void GridTableView::paintEvent(QPaintEvent* event)
         if (leftAndTopToo && down->isHidden()) {
             const int column = across->logicalIndex(left);
             if (!across->isSectionHidden(column)) {
+                // Qt takes the width of the column at the visual index here,
+                // as if it were the logical one; so does this.
                 const int x = columnViewportPosition(column) + (rightToLeft ? columnWidth(left) - 1 : 0);
                 if (x == (rightToLeft ? area.right() : area.left()))
                     down1(x, false);

@@ -188,10 +188,13 @@ ProductCatalog::Data ProductCatalog::readAll(Connection& connection, const std::
 void ProductCatalog::load()
 {
     m_pending = {};
-    auto watch = std::make_shared<Connection>();
+    const std::shared_ptr<Connection> watch = Connection::shared();
+    // Taken before the reading: a change committed while it runs is seen
+    // at the next look.
+    const qint64 version = watch->dataVersion();
     Data data = readAll(*watch);
     m_watch = watch;
-    m_version = m_watch->dataVersion();
+    m_version = version;
     adopt(std::move(data));
 }
 
@@ -208,7 +211,7 @@ void ProductCatalog::preload()
     try {
         // The change counter is taken before the reading starts: a change
         // made while it runs is seen when the products are first used.
-        m_watch = std::make_shared<Connection>();
+        m_watch = Connection::shared();
         m_version = m_watch->dataVersion();
     } catch (const DbError&) {
         m_watch.reset();

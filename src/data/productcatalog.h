@@ -122,7 +122,9 @@ private:
     // program does not wait for products it will never show.
     std::shared_ptr<std::atomic<bool>> m_stopReading = std::make_shared<std::atomic<bool>>(false);
     // The connection that reads and writes the products and watches the
-    // file: its own writes do not move the data_version it sees.
+    // file: the one the program keeps for its main thread. Its own writes
+    // (the products', and the queue's and the settings' too) do not move
+    // the data_version it sees; another copy's do.
     std::shared_ptr<Connection> m_watch;
     qint64 m_version = -1;
 };

@@ -1,3 +1,4 @@
+#include "data/printqueue.h"
 #include "data/productcatalog.h"
 #include "data/productstore.h"
 #include "data/rowset.h"
@@ -28,6 +29,8 @@ private slots:
 
     void catalogFollowsWrites();
     void preloadedCatalogSeesLaterChanges();
+    void catalogReadsAnewForOtherCopiesOnly_data();
+    void catalogReadsAnewForOtherCopiesOnly();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -320,6 +323,48 @@ void TestProducts::preloadedCatalogSeesLaterChanges()
     catalog.ensureCurrent();
     QCOMPARE(catalog.size(), 2);
     QCOMPARE(catalog.search(ProductField::Code, QStringLiteral("hq")), QVector<int>{1});
+}
+
+void TestProducts::catalogReadsAnewForOtherCopiesOnly_data()
+{
+    QTest::addColumn<bool>("preloaded");
+    QTest::newRow("read when first needed") << false;
+    QTest::newRow("read in the background") << true;
+}
+
+// The program's own writes, a label queued and a product added, leave the
+// products held as they are: reading them all anew would be a long pause in
+// the next keystroke of a search over a large table. Another copy's write
+// is seen at the next look.
+void TestProducts::catalogReadsAnewForOtherCopiesOnly()
+{
+    QFETCH(bool, preloaded);
+    TestDatabase db;
+    db.exec(QStringLiteral("insert into hwxx values ('dg', '当归', '甘肃', '片', '张明')"));
+    ProductCatalog catalog;
+    if (preloaded)
+        catalog.preload();
+    else
+        catalog.load();
+    catalog.ensureCurrent();
+    QSignalSpy readAnew(&catalog, &ProductCatalog::reloaded);
+
+    PrintQueue queue;
+    queue.load();
+    QCOMPARE(queue.appendCopies({"当归", "甘肃", "片", "1kg", "A1", "张明", "2026"}, 1, 16),
+             PrintQueue::Append::Stored);
+    catalog.ensureCurrent();
+    QCOMPARE(catalog.appendProduct({"gc", "甘草", "内蒙古", "段", "王芳"}), 1);
+    catalog.ensureCurrent();
+    QCOMPARE(readAnew.count(), 0);
+    QCOMPARE(catalog.size(), 2);
+
+    db.exec(QStringLiteral("insert into hwxx values ('hq', '黄芪', '山西', '片', '李华')"));
+    catalog.ensureCurrent();
+    QCOMPARE(readAnew.count(), 1);
+    QCOMPARE(catalog.size(), 3);
+    QCOMPARE(catalog.search(ProductField::Code, QStringLiteral("hq")), QVector<int>{2});
+    QCOMPARE(db.scalar(QStringLiteral("select count(*) from back")).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestProducts)

@@ -72,6 +72,11 @@ public:
     // open. Throws DbError.
     qint64 dataVersion() const;
 
+    // Whether the file this connection has open has been moved or removed
+    // from its path since it was opened; also when that cannot be told. One
+    // stat of the path.
+    bool fileMoved() const;
+
     // A write transaction (BEGIN IMMEDIATE), its commit and its rollback.
     void begin();
     void commit();
@@ -92,9 +97,6 @@ private:
     // Lets the kept connection go (row sets still reading through it keep
     // it until they end). Done when the application object ends.
     static void closeShared();
-    // Whether the file this connection has open has been moved or removed
-    // from its path since it was opened; also when that cannot be told.
-    bool fileMoved() const;
 
     QString m_name;
     QString m_file;

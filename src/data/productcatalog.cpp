@@ -127,6 +127,16 @@ void ProductCatalog::ensureCurrent()
             m_watch.reset();
         }
     }
+    if (m_watch && m_watch->fileMoved()) {
+        // Another file is at the path now (a backup put in its place): the
+        // products are read from it. Where none can be opened, the products
+        // held go on serving the searches, and a write meets the failure.
+        try {
+            load();
+        } catch (const DbError&) {
+        }
+        return;
+    }
     if (!m_watch || m_watch->dataVersion() != m_version)
         load();
 }
@@ -226,14 +236,18 @@ void ProductCatalog::preload()
 
 RowSetPtr ProductCatalog::rowSetOf(int index) const
 {
+    // Written to the file at the path now, through the connection the
+    // program keeps: when another file has been put there since the products
+    // were read, the write checks the row against it.
+    const std::shared_ptr<Connection> connection = Connection::shared();
     QStringList columns;
     for (int column = 0; column < ColumnCount; ++column)
         columns << columnName(column);
     if (index < 0)
-        return std::make_shared<RowSet>(m_watch, QStringLiteral("hwxx"), columns, QVector<qint64>(),
+        return std::make_shared<RowSet>(connection, QStringLiteral("hwxx"), columns, QVector<qint64>(),
                                         QVector<Row>());
-    return std::make_shared<RowSet>(m_watch, QStringLiteral("hwxx"), columns, QVector<qint64>{rowId(index)},
-                                    QVector<Row>{row(index)});
+    return std::make_shared<RowSet>(connection, QStringLiteral("hwxx"), columns,
+                                    QVector<qint64>{rowId(index)}, QVector<Row>{row(index)});
 }
 
 DbError ProductCatalog::reloadAfter(const DbError& refusal)

@@ -3,6 +3,7 @@
 #include "data/delivereddatabase.h"
 #include "data/gridmodel.h"
 #include "data/printqueue.h"
+#include "data/productcatalog.h"
 #include "data/productstore.h"
 #include "support/testdatabase.h"
 
@@ -25,6 +26,7 @@ private slots:
     void writesTouchOnlyTheRowShown();
     void refreshKeepsTheRowWhereItStands();
     void backupPutInPlaceIsTheFileWorkedOn();
+    void backupPutInPlaceHoldsForTheProducts();
     void leftTransactionDoesNotLockOthersOut();
 };
 
@@ -362,6 +364,41 @@ void TestTwoCopies::backupPutInPlaceIsTheFileWorkedOn()
     QCOMPARE(queue.recordCount(), 5);
     QCOMPARE(queue.appendCopies(Label, 1, 16), PrintQueue::Append::Stored);
     QCOMPARE(queuedNumbers(db), oneToN(6));
+}
+
+// The same for the products held in memory. An edit made before the
+// program has looked at the file again is checked against the backup (its
+// first row is another product): nothing is written, and the backup's
+// products are shown with the refusal. From then on the searches list the
+// backup's products and an edit is stored in it.
+void TestTwoCopies::backupPutInPlaceHoldsForTheProducts()
+{
+    TestDatabase db;
+    db.exec(QStringLiteral("insert into hwxx values ('dg', '当归', '甘肃', '片', '张明')"));
+    ProductCatalog catalog;
+    catalog.load();
+
+    const QString backup = db.folder() + QStringLiteral("/备份.mdb");
+    DeliveredDatabase::create(backup, false);
+    Connection(backup).exec(QStringLiteral("insert into hwxx values ('hq', '黄芪', '山西', '片', '李华')"));
+    QVERIFY(QFile::remove(db.path()));
+    QVERIFY(QFile::rename(backup, db.path()));
+
+    try {
+        catalog.changeValue(0, 2, QStringLiteral("岷县"));
+        QFAIL("the edit was stored in the file that was there before");
+    } catch (const DbError& e) {
+        QCOMPARE(e.number(), DbErrorNumber::RowChanged);
+        // What the product window does with the refusal.
+        QCOMPARE(catalog.reloadAfter(e).number(), DbErrorNumber::RowChanged);
+    }
+    QCOMPARE(catalog.size(), 1);
+    QCOMPARE(catalog.value(0, 1).toString(), QStringLiteral("黄芪"));
+
+    catalog.changeValue(0, 2, QStringLiteral("陇西"));
+    QCOMPARE(db.rows(QStringLiteral("select * from hwxx")),
+             (QVector<QVector<QVariant>>{{"hq", "黄芪", "陇西", "片", "李华"}}));
+    QCOMPARE(catalog.search(ProductField::Code, QStringLiteral("hq")), QVector<int>{0});
 }
 
 // A statement that began a transaction of its own and left it open does not

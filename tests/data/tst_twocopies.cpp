@@ -26,6 +26,7 @@ private slots:
     void writesTouchOnlyTheRowShown();
     void refreshKeepsTheRowWhereItStands();
     void backupPutInPlaceIsTheFileWorkedOn();
+    void backupPutInPlaceHoldsForTheProducts_data();
     void backupPutInPlaceHoldsForTheProducts();
     void leftTransactionDoesNotLockOthersOut();
 };
@@ -366,13 +367,21 @@ void TestTwoCopies::backupPutInPlaceIsTheFileWorkedOn()
     QCOMPARE(queuedNumbers(db), oneToN(6));
 }
 
-// The same for the products held in memory. An edit made before the
-// program has looked at the file again is checked against the backup (its
-// first row is another product): nothing is written, and the backup's
-// products are shown with the refusal. From then on the searches list the
-// backup's products and an edit is stored in it.
+void TestTwoCopies::backupPutInPlaceHoldsForTheProducts_data()
+{
+    QTest::addColumn<bool>("editFirst");
+    QTest::newRow("searched first") << false;
+    QTest::newRow("edited first") << true;
+}
+
+// The same for the products held in memory. The next search lists the
+// backup's products. An edit made before that is checked against the
+// backup, whose first row is another product: nothing is written, and the
+// backup's products are shown with the refusal. Either way an edit then is
+// stored in the backup.
 void TestTwoCopies::backupPutInPlaceHoldsForTheProducts()
 {
+    QFETCH(bool, editFirst);
     TestDatabase db;
     db.exec(QStringLiteral("insert into hwxx values ('dg', '当归', '甘肃', '片', '张明')"));
     ProductCatalog catalog;
@@ -384,21 +393,25 @@ void TestTwoCopies::backupPutInPlaceHoldsForTheProducts()
     QVERIFY(QFile::remove(db.path()));
     QVERIFY(QFile::rename(backup, db.path()));
 
-    try {
-        catalog.changeValue(0, 2, QStringLiteral("岷县"));
-        QFAIL("the edit was stored in the file that was there before");
-    } catch (const DbError& e) {
-        QCOMPARE(e.number(), DbErrorNumber::RowChanged);
-        // What the product window does with the refusal.
-        QCOMPARE(catalog.reloadAfter(e).number(), DbErrorNumber::RowChanged);
+    if (editFirst) {
+        try {
+            catalog.changeValue(0, 2, QStringLiteral("岷县"));
+            QFAIL("the edit was not checked against the file now at the path");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number(), DbErrorNumber::RowChanged);
+            // What the product window does with the refusal.
+            QCOMPARE(catalog.reloadAfter(e).number(), DbErrorNumber::RowChanged);
+        }
+    } else {
+        catalog.ensureCurrent();
     }
     QCOMPARE(catalog.size(), 1);
     QCOMPARE(catalog.value(0, 1).toString(), QStringLiteral("黄芪"));
+    QCOMPARE(catalog.search(ProductField::Code, QStringLiteral("hq")), QVector<int>{0});
 
     catalog.changeValue(0, 2, QStringLiteral("陇西"));
     QCOMPARE(db.rows(QStringLiteral("select * from hwxx")),
              (QVector<QVector<QVariant>>{{"hq", "黄芪", "陇西", "片", "李华"}}));
-    QCOMPARE(catalog.search(ProductField::Code, QStringLiteral("hq")), QVector<int>{0});
 }
 
 // A statement that began a transaction of its own and left it open does not

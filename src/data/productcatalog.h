@@ -21,9 +21,10 @@
 //
 // The catalog stays in step with the file: before a search, and when a
 // window asks, it looks whether another copy of the program has changed the
-// file (the engine's data_version, one cheap statement) and reads the
-// products anew when it has. Its own writes check, as every write of the
-// program does, that the stored row still holds what the catalog holds.
+// file (the engine's data_version, one cheap statement) or another file has
+// been put at its path, and reads the products anew when either has. Its
+// own writes check, as every write of the program does, that the stored row
+// still holds what the catalog holds.
 class Connection;
 struct sqlite3_stmt;
 
@@ -44,7 +45,9 @@ public:
     // window that shows them finds them read. Failures wait for that window.
     void preload();
     // Reads the products when they have not been read, or anew when another
-    // copy of the program has changed the file since. Throws DbError.
+    // copy of the program has changed the file since, or another file has
+    // been put at its path (when that one cannot be opened, the products
+    // held stay). Throws DbError.
     void ensureCurrent();
 
     int size() const { return int(m_d.rowIds.size()); }

@@ -124,8 +124,9 @@ private:
     // Set when the catalog goes before the background read has ended: the
     // program does not wait for products it will never show.
     std::shared_ptr<std::atomic<bool>> m_stopReading = std::make_shared<std::atomic<bool>>(false);
-    // The connection that reads and writes the products and watches the
-    // file: the one the program keeps for its main thread. Its own writes
+    // The connection the products were read through, which watches the
+    // file: the one the program kept for its main thread then (writes go
+    // through the one it keeps now; see rowSetOf). The program's own writes
     // (the products', and the queue's and the settings' too) do not move
     // the data_version it sees; another copy's do.
     std::shared_ptr<Connection> m_watch;

@@ -1,7 +1,10 @@
 // The floor of a sheet written to PDF: a program that starts Qt and writes
-// one line of text in the sheet's font to a PDF file.
+// one line of text in the sheet's font to a PDF file. The fonts are listed
+// before the face is asked for, as the program lists them, so that it asks
+// for the face by the name it is installed under.
 #include "data/fonts.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
@@ -13,6 +16,8 @@ int main(int argc, char** argv)
     if (argc != 2)
         return 2;
     Fonts::installSubstitutions();
+    QFontDatabase::families();
+    Fonts::setListed();
     QPdfWriter pdf(QString::fromLocal8Bit(argv[1]));
     pdf.setPageSize(QPageSize(QPageSize::A4));
     QPainter painter(&pdf);

@@ -26,13 +26,6 @@ void Fonts::installSubstitutions()
         QFont::insertSubstitutions(name, kai);
 }
 
-QFont Fonts::song(double pointSize)
-{
-    QFont f(Song);
-    f.setPointSizeF(pointSize);
-    return f;
-}
-
 // Where the Windows faces are missing, the windows take one face for
 // Chinese and Latin alike, so that letters and digits match the characters
 // beside them in size and weight: Noto Serif CJK, a Song face whose Latin
@@ -70,6 +63,34 @@ QByteArray Fonts::ownFaceBackingRule()
 void Fonts::setOwnFaceBacked()
 {
     ownFaceBacked = true;
+}
+
+// The sheet's faces, once the fonts are listed: 宋体 and the faces that stand
+// in for it, those installed, in the same order. They draw every character
+// from the face 宋体 itself would, a rare one too, but a font naming 宋体
+// where it is missing makes Qt look for it among the fonts' other names and
+// sort the fonts for a stand-in before it takes the next name: a fifth of
+// the work of drawing a full sheet's first texts.
+static QStringList installedSheetFaces()
+{
+    const QStringList installedFamilies = QFontDatabase::families();
+    QStringList faces;
+    for (const QString& family : QStringList{Fonts::Song} + QFont::substitutes(Fonts::Song))
+        if (installedFamilies.contains(family, Qt::CaseInsensitive))
+            faces << family;
+    return faces;
+}
+
+QFont Fonts::song(double pointSize)
+{
+    QFont f(Song);
+    if (fontsListed) {
+        static const QStringList faces = installedSheetFaces();
+        if (!faces.isEmpty())
+            f.setFamilies(faces);
+    }
+    f.setPointSizeF(pointSize);
+    return f;
 }
 
 static QFont screenFont(const QStringList& wanted, double pointSize)

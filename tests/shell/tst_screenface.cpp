@@ -50,6 +50,7 @@ private slots:
     void holdsEveryCharacterTheProgramWrites();
     void outlinesAreTheFullFaces();
     void windowsDrawFromItAndTheRestFromTheFullFace();
+    void sheetDrawsFromTheFacesItsNameStandsFor();
     void programStartsInIt();
 };
 
@@ -120,6 +121,19 @@ void TestScreenFace::windowsDrawFromItAndTheRestFromTheFullFace()
     const QStringList expected{Fonts::OwnSong, Fonts::OwnSong, FullFace, Fonts::OwnSong, Fonts::OwnSong};
     QCOMPARE(drawnFrom(QStringLiteral("土鳖䗪虫A"), Fonts::screenSong(10.5)), expected);
     QCOMPARE(drawnFrom(QStringLiteral("土鳖䗪虫A"), Fonts::kai(21.75)), expected);
+}
+
+// Once the fonts are listed, the sheet's font names the installed face that
+// 宋体 stands for: every character, a rare one too, is drawn from the face
+// it would be drawn from were 宋体 itself asked for.
+void TestScreenFace::sheetDrawsFromTheFacesItsNameStandsFor()
+{
+    const QString text = QStringLiteral("当归 B7 1kg 2026-12-01 䗪虫 𠮷 𪚥 ₂ ℃");
+    QFont asked(Fonts::Song);
+    asked.setPointSizeF(10.5);
+    const QStringList expected = drawnFrom(text, asked);
+    QVERIFY(!expected.contains(QStringLiteral("?")));
+    QCOMPARE(drawnFrom(text, Fonts::song(10.5)), expected);
 }
 
 // The program, started where it was built, finds the face beside itself.

@@ -1,10 +1,11 @@
 // The windows as the user meets them, in the real program's windows: one
 // keystroke of either product search in label entry, from the key event to
-// the grid painted (also right after a label has been queued), and opening
-// each window with a grid, from the show to the window painted, over 1,000,
-// 10,000 and 100,000 products (and a queue of 10,000 labels). The floor,
-// measured in the same run, is the grid's bare repaint; every figure is
-// printed beside it, medians of interleaved runs.
+// the grid painted (also right after a label has been queued, by this copy
+// of the program and by another), and opening each window with a grid, from
+// the show to the window painted, over 1,000, 10,000 and 100,000 products
+// (and a queue of 10,000 labels). The floor, measured in the same run, is
+// the grid's bare repaint; every figure is printed beside it, medians of
+// interleaved runs.
 #include "data/connection.h"
 #include "data/fonts.h"
 #include "data/productcatalog.h"
@@ -62,12 +63,13 @@ void paint(QWidget* window)
 }
 
 struct Keystrokes {
-    double name, code, empty, afterSave, floor;
+    double name, code, empty, afterSave, afterOtherCopy, floor;
 };
 
 // One keystroke into each search box of label entry, and back to empty;
 // then the name keystroke again right after a label has been queued, as
-// when the user saves one label and searches for the next product.
+// when the user saves one label and searches for the next product, and
+// right after another copy of the program has queued one.
 Keystrokes keystrokes(Program& program)
 {
     QWidget* entry = program.windows().show(WindowId::LabelEntry);
@@ -75,7 +77,8 @@ Keystrokes keystrokes(Program& program)
     auto* name = entry->findChild<QLineEdit*>(QStringLiteral("Text1"));
     auto* code = entry->findChild<QLineEdit*>(QStringLiteral("Text8"));
     QApplication::processEvents();
-    std::vector<double> names, codes, empties, afterSaves, floors;
+    std::vector<double> names, codes, empties, afterSaves, afterOtherCopies, floors;
+    Connection otherCopy(Database::file());
     for (int i = 0; i < Runs; ++i) {
         floors.push_back(timeMs([&] { paint(grid->viewport()); }));
         names.push_back(timeMs([&] {
@@ -101,9 +104,18 @@ Keystrokes keystrokes(Program& program)
         }));
         backspace(name);
         QApplication::processEvents();
+        otherCopy.exec(QStringLiteral("insert into back values ('当归', '甘肃', '片', '1kg', 'A1', '张明', "
+                                      "'2026-12-01', NULL, 0)"));
+        afterOtherCopies.push_back(timeMs([&] {
+            type(name, QStringLiteral("片"));
+            paint(grid->viewport());
+        }));
+        backspace(name);
+        QApplication::processEvents();
     }
     program.windows().unload(WindowId::LabelEntry);
-    return {median(names), median(codes), median(empties), median(afterSaves), median(floors)};
+    return {median(names), median(codes), median(empties), median(afterSaves), median(afterOtherCopies),
+            median(floors)};
 }
 
 // A window shown and painted; `first` the first time in the run.
@@ -144,8 +156,9 @@ int main(int argc, char** argv)
             "%9d | %8.2f %5.1fx             | %8.2f %5.1fx             | %8.2f %5.1fx             | %.2f\n",
             products, k.name, k.name / k.floor, k.code, k.code / k.floor, k.empty, k.empty / k.floor,
             k.floor);
-        std::printf("          keystroke name 片 right after a label is queued: %.2f ms, %.1fx\n",
-                    k.afterSave, k.afterSave / k.floor);
+        std::printf("          keystroke name 片 right after a label is queued: %.2f ms, %.1fx; "
+                    "by another copy: %.2f ms, %.1fx\n",
+                    k.afterSave, k.afterSave / k.floor, k.afterOtherCopy, k.afterOtherCopy / k.floor);
         std::printf(
             "          open (ms): products %.1f, label entry %.1f, print settings %.1f, main%s %.1f\n",
             opening(program, WindowId::Products), opening(program, WindowId::LabelEntry),

@@ -1,6 +1,7 @@
 #include "data/databaseidentity.h"
 
 #include "data/connection.h"
+#include "data/productchanges.h"
 #include "data/rowids.h"
 
 #include <QFile>
@@ -60,4 +61,5 @@ void DatabaseIdentity::ensure(const QString& path)
         });
     }
     RowIds::ensure(connection);
+    ProductChanges::ensure(connection);
 }

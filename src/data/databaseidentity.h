@@ -27,6 +27,7 @@ Header readFileHeader(const QString& path);
 
 // At start, with the file checked and writable: gives a file without an
 // identifier its own, in a transaction that changes the first page alone,
-// and records the file's row identities (see rowids.h). Throws DbError.
+// records the file's row identities (see rowids.h) and gives it the count
+// of changes to its products (see productchanges.h). Throws DbError.
 void ensure(const QString& path);
 } // namespace DatabaseIdentity

@@ -3,6 +3,7 @@
 #include "data/connection.h"
 #include "data/databaseidentity.h"
 #include "data/dberror.h"
+#include "data/productchanges.h"
 #include "data/rowids.h"
 #include "design/sheetdesign.h"
 
@@ -103,6 +104,7 @@ void DeliveredDatabase::create(const QString& path, bool withSampleProducts)
         }
         Connection connection(partial);
         RowIds::ensure(connection);
+        ProductChanges::ensure(connection);
     } catch (...) {
         QFile::remove(partial);
         throw;

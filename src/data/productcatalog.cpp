@@ -137,8 +137,21 @@ void ProductCatalog::ensureCurrent()
         }
         return;
     }
-    if (!m_watch || m_watch->dataVersion() != m_version)
+    if (!m_watch) {
         load();
+        return;
+    }
+    const qint64 version = m_watch->dataVersion();
+    if (version == m_version)
+        return;
+    // Another copy has changed the file since: the products are read anew
+    // only when the change was to them. The count is read after the
+    // version, so a change made in between is seen at the next look.
+    if (m_changes && ProductChanges::unchangedSince(*m_watch, *m_changes)) {
+        m_version = version;
+        return;
+    }
+    load();
 }
 
 ProductCatalog::Data ProductCatalog::readAll(Connection& connection, const std::atomic<bool>* stop)
@@ -202,9 +215,11 @@ void ProductCatalog::load()
     // Taken before the reading: a change committed while it runs is seen
     // at the next look.
     const qint64 version = watch->dataVersion();
+    const std::optional<ProductChanges::Mark> changes = ProductChanges::read(*watch);
     Data data = readAll(*watch);
     m_watch = watch;
     m_version = version;
+    m_changes = changes;
     adopt(std::move(data));
 }
 
@@ -219,10 +234,11 @@ void ProductCatalog::preload()
     if (m_watch || m_pending.valid())
         return;
     try {
-        // The change counter is taken before the reading starts: a change
+        // The change counters are taken before the reading starts: a change
         // made while it runs is seen when the products are first used.
         m_watch = Connection::shared();
         m_version = m_watch->dataVersion();
+        m_changes = ProductChanges::read(*m_watch);
     } catch (const DbError&) {
         m_watch.reset();
         return;

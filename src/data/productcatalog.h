@@ -1,11 +1,13 @@
 #pragma once
 
+#include "data/productchanges.h"
 #include "data/productstore.h"
 
 #include <QObject>
 #include <atomic>
 #include <future>
 #include <memory>
+#include <optional>
 
 #include <QBitArray>
 #include <QHash>
@@ -22,7 +24,10 @@
 // The catalog stays in step with the file: before a search, and when a
 // window asks, it looks whether another copy of the program has changed the
 // file (the engine's data_version, one cheap statement) or another file has
-// been put at its path, and reads the products anew when either has. Its
+// been put at its path. When another copy has, the count of changes to the
+// products that the file keeps (see productchanges.h) tells whether the
+// change was to the products; the products are read anew when it was, when
+// the file keeps no such count, or when another file is at the path. Its
 // own writes check, as every write of the program does, that the stored row
 // still holds what the catalog holds.
 class Connection;
@@ -131,4 +136,8 @@ private:
     // the data_version it sees; another copy's do.
     std::shared_ptr<Connection> m_watch;
     qint64 m_version = -1;
+    // The count of changes to the products when they were read; none when
+    // the file keeps no count. The program's own writes move it too: the
+    // next change by another copy then reads the products anew once.
+    std::optional<ProductChanges::Mark> m_changes;
 };

@@ -82,12 +82,16 @@ DbError failure(const QString& kind, TestDatabase& db)
             Connection c(path);
             c.exec(QStringLiteral("select count(*) from hwxx"));
         } else if (kind == "damaged") {
-            // The pages of the box positions overwritten in the middle.
+            // The first page of the box positions overwritten.
+            const qint64 page = db.scalar(QStringLiteral("pragma page_size")).toLongLong();
+            const qint64 root =
+                db.scalar(QStringLiteral("select rootpage from sqlite_master where name = 'bqsz'"))
+                    .toLongLong();
             {
                 QFile f(path);
                 f.open(QIODevice::ReadWrite);
-                f.seek(f.size() / 2);
-                f.write(QByteArray(4096, '\x5a'));
+                f.seek((root - 1) * page);
+                f.write(QByteArray(page, '\x5a'));
             }
             Connection c(path);
             c.exec(QStringLiteral("select * from bqsz order by 上端")).next();

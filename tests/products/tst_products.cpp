@@ -31,6 +31,8 @@ private slots:
     void preloadedCatalogSeesLaterChanges();
     void catalogReadsAnewForOtherCopiesOnly_data();
     void catalogReadsAnewForOtherCopiesOnly();
+    void catalogReadsAnewWhenTheProductsChanged_data();
+    void catalogReadsAnewWhenTheProductsChanged();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -365,6 +367,66 @@ void TestProducts::catalogReadsAnewForOtherCopiesOnly()
     QCOMPARE(catalog.size(), 3);
     QCOMPARE(catalog.search(ProductField::Code, QStringLiteral("hq")), QVector<int>{2});
     QCOMPARE(db.scalar(QStringLiteral("select count(*) from back")).toInt(), 1);
+}
+
+void TestProducts::catalogReadsAnewWhenTheProductsChanged_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("change");
+    QTest::addColumn<bool>("readAnew");
+    const QString queueLabel = QStringLiteral(
+        "insert into back values ('当归', '甘肃', '片', '1kg', 'A1', '张明', '2026', NULL, 1)");
+    QTest::newRow("a label queued") << QStringList() << QStringList{queueLabel} << false;
+    QTest::newRow("a product added") << QStringList()
+                                     << QStringList{QStringLiteral(
+                                            "insert into hwxx values ('hq', '黄芪', '山西', '片', '李华')")}
+                                     << true;
+    QTest::newRow("a product changed")
+        << QStringList() << QStringList{QStringLiteral("update hwxx set 产地 = '岷县' where 商品编码 = 'dg'")}
+        << true;
+    QTest::newRow("a product removed")
+        << QStringList() << QStringList{QStringLiteral("delete from hwxx where 商品编码 = 'dg'")} << true;
+    // Whatever took a trigger away, the count no longer follows every change.
+    QTest::newRow("a trigger dropped, then a product changed")
+        << QStringList()
+        << QStringList{QStringLiteral("drop trigger tagmill_hwxx_changed"),
+                       QStringLiteral("update hwxx set 产地 = '岷县' where 商品编码 = 'dg'")}
+        << true;
+    // A file made before files kept the count: every change by another copy
+    // is read anew.
+    QTest::newRow("no count kept, a label queued")
+        << QStringList{QStringLiteral("drop trigger tagmill_hwxx_added"),
+                       QStringLiteral("drop trigger tagmill_hwxx_changed"),
+                       QStringLiteral("drop trigger tagmill_hwxx_removed"),
+                       QStringLiteral("drop table tagmill_changes")}
+        << QStringList{queueLabel} << true;
+}
+
+// Another copy's change to the file reads the products anew only when it
+// was a change to the products, as the count the file keeps of them tells.
+void TestProducts::catalogReadsAnewWhenTheProductsChanged()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, change);
+    QFETCH(bool, readAnew);
+    TestDatabase db;
+    db.exec(QStringLiteral("insert into hwxx values ('dg', '当归', '甘肃', '片', '张明')"));
+    for (const QString& sql : before)
+        db.exec(sql);
+    ProductCatalog catalog;
+    catalog.load();
+    QSignalSpy readAgain(&catalog, &ProductCatalog::reloaded);
+
+    for (const QString& sql : change)
+        db.exec(sql);
+    catalog.ensureCurrent();
+    QCOMPARE(readAgain.count(), readAnew ? 1 : 0);
+    QCOMPARE(catalog.size(), db.scalar(QStringLiteral("select count(*) from hwxx")).toInt());
+    for (int index = 0; index < catalog.size(); ++index)
+        QCOMPARE(catalog.row(index), db.rows(QStringLiteral("select * from hwxx")).at(index));
+    // Nothing more is read until the file changes again.
+    catalog.ensureCurrent();
+    QCOMPARE(readAgain.count(), readAnew ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestProducts)

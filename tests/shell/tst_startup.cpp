@@ -184,8 +184,9 @@ void TestStartup::walBesideAFileNotInWalMode()
 }
 
 // Each new file has its own identifier; a file made before files had one
-// gets one at its first start, with its row identities recorded, and keeps
-// it: later starts write nothing.
+// gets one at its first start, with its row identities recorded and the
+// count of changes to its products kept, and keeps it: later starts write
+// nothing.
 void TestStartup::identifierGivenOnce()
 {
     TestDatabase db;
@@ -198,6 +199,8 @@ void TestStartup::identifierGivenOnce()
 
     db.exec(QStringLiteral("pragma user_version = 0"));
     db.exec(QStringLiteral("drop table tagmill_rowids"));
+    db.exec(QStringLiteral("drop table tagmill_changes"));
+    db.exec(QStringLiteral("drop trigger tagmill_hwxx_removed"));
     db.queueLabels(3);
     QVERIFY(Startup::openDatabase());
     const qint32 given = DatabaseIdentity::readFileHeader(db.path()).identifier;
@@ -209,6 +212,10 @@ void TestStartup::identifierGivenOnce()
     QCOMPARE(fileBytes(db.path()), started);
     QCOMPARE(DatabaseIdentity::readFileHeader(db.path()).identifier, given);
     QVERIFY(messages.texts().isEmpty());
+
+    db.exec(QStringLiteral("insert into hwxx values ('dg', '当归', '甘肃', '片', '张明')"));
+    db.exec(QStringLiteral("delete from hwxx"));
+    QCOMPARE(db.scalar(QStringLiteral("select mark from tagmill_changes where name = 'hwxx'")).toInt(), 2);
 }
 
 void TestStartup::folderNames_data()

@@ -79,12 +79,15 @@ Keystrokes keystrokes(Program& program)
     QApplication::processEvents();
     std::vector<double> names, codes, empties, afterSaves, afterOtherCopies, floors;
     Connection otherCopy(Database::file());
-    for (int i = 0; i < Runs; ++i) {
-        floors.push_back(timeMs([&] { paint(grid->viewport()); }));
-        names.push_back(timeMs([&] {
+    const auto nameKeystroke = [&] {
+        return timeMs([&] {
             type(name, QStringLiteral("片"));
             paint(grid->viewport());
-        }));
+        });
+    };
+    for (int i = 0; i < Runs; ++i) {
+        floors.push_back(timeMs([&] { paint(grid->viewport()); }));
+        names.push_back(nameKeystroke());
         empties.push_back(timeMs([&] {
             backspace(name);
             paint(grid->viewport());
@@ -98,18 +101,12 @@ Keystrokes keystrokes(Program& program)
         // No sheet limit: the queue of the 10,000-label file is past it.
         program.queue().appendCopies({"当归", "甘肃", "片", "1kg", "A1", "张明", "2026-12-01"}, 1,
                                      std::numeric_limits<int>::max());
-        afterSaves.push_back(timeMs([&] {
-            type(name, QStringLiteral("片"));
-            paint(grid->viewport());
-        }));
+        afterSaves.push_back(nameKeystroke());
         backspace(name);
         QApplication::processEvents();
         otherCopy.exec(QStringLiteral("insert into back values ('当归', '甘肃', '片', '1kg', 'A1', '张明', "
                                       "'2026-12-01', NULL, 0)"));
-        afterOtherCopies.push_back(timeMs([&] {
-            type(name, QStringLiteral("片"));
-            paint(grid->viewport());
-        }));
+        afterOtherCopies.push_back(nameKeystroke());
         backspace(name);
         QApplication::processEvents();
     }

@@ -65,27 +65,28 @@ void Fonts::setOwnFaceBacked()
     ownFaceBacked = true;
 }
 
-// The sheet's faces, once the fonts are listed: 宋体 and the faces that stand
+// Those of the families wanted that are installed, in the order wanted.
+static QStringList installedOf(const QStringList& wanted)
+{
+    const QStringList installedFamilies = QFontDatabase::families();
+    QStringList families;
+    for (const QString& family : wanted)
+        if (installedFamilies.contains(family, Qt::CaseInsensitive))
+            families << family;
+    return families;
+}
+
+// Once the fonts are listed, the sheet names 宋体 and the faces that stand
 // in for it, those installed, in the same order. They draw every character
 // from the face 宋体 itself would, a rare one too, but a font naming 宋体
 // where it is missing makes Qt look for it among the fonts' other names and
 // sort the fonts for a stand-in before it takes the next name: a fifth of
 // the work of drawing a full sheet's first texts.
-static QStringList installedSheetFaces()
-{
-    const QStringList installedFamilies = QFontDatabase::families();
-    QStringList faces;
-    for (const QString& family : QStringList{Fonts::Song} + QFont::substitutes(Fonts::Song))
-        if (installedFamilies.contains(family, Qt::CaseInsensitive))
-            faces << family;
-    return faces;
-}
-
 QFont Fonts::song(double pointSize)
 {
     QFont f(Song);
     if (fontsListed) {
-        static const QStringList faces = installedSheetFaces();
+        static const QStringList faces = installedOf(QStringList{Song} + QFont::substitutes(Song));
         if (!faces.isEmpty())
             f.setFamilies(faces);
     }
@@ -97,10 +98,7 @@ static QFont screenFont(const QStringList& wanted, double pointSize)
 {
     QStringList families;
     if (fontsListed) {
-        const QStringList installedFamilies = QFontDatabase::families();
-        for (const QString& family : wanted)
-            if (installedFamilies.contains(family, Qt::CaseInsensitive))
-                families << family;
+        families = installedOf(wanted);
         if (ownFaceBacked && !families.isEmpty() && families.first() == Fonts::OwnSong)
             families = QStringList{Fonts::OwnSong};
     }

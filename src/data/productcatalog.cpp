@@ -127,7 +127,11 @@ void ProductCatalog::ensureCurrent()
             m_watch.reset();
         }
     }
-    if (m_watch && m_watch->fileMoved()) {
+    if (!m_watch) {
+        load();
+        return;
+    }
+    if (m_watch->fileMoved()) {
         // Another file is at the path now (a backup put in its place): the
         // products are read from it. Where none can be opened, the products
         // held go on serving the searches, and a write meets the failure.
@@ -135,10 +139,6 @@ void ProductCatalog::ensureCurrent()
             load();
         } catch (const DbError&) {
         }
-        return;
-    }
-    if (!m_watch) {
-        load();
         return;
     }
     const qint64 version = m_watch->dataVersion();

@@ -29,32 +29,35 @@ QString triggerNames()
     return names.join(QLatin1Char(','));
 }
 
-qint64 schemaVersion(Connection& connection)
+// Whether all the triggers are in the file.
+bool triggersKept(Connection& connection)
 {
-    QSqlQuery q = connection.exec(QStringLiteral("pragma schema_version"));
-    return q.next() ? q.value(0).toLongLong() : -1;
+    QSqlQuery q = connection.exec(QStringLiteral("select count(*) from sqlite_master where type = 'trigger' "
+                                                 "and tbl_name = 'hwxx' and name in (%1)")
+                                      .arg(triggerNames()));
+    return q.next() && q.value(0).toInt() == int(std::size(Triggers));
 }
 
-// Whether the table, its row and all the triggers are in the file.
-bool kept(Connection& connection)
+// The count and the schema's version, read together in one statement;
+// nothing when the count cannot be read (no table, or no row in it).
+std::optional<ProductChanges::Mark> current(Connection& connection)
 {
-    QSqlQuery q = connection.exec(
-        QStringLiteral("select (select count(*) from sqlite_master where type = 'trigger' and "
-                       "tbl_name = 'hwxx' and name in (%1)), "
-                       "(select count(*) from sqlite_master where type = 'table' and name = "
-                       "'tagmill_changes')")
-            .arg(triggerNames()));
-    if (!q.next() || q.value(0).toInt() != int(std::size(Triggers)) || q.value(1).toInt() != 1)
-        return false;
-    q.finish();
-    QSqlQuery row = connection.exec(QStringLiteral("select 1 from tagmill_changes where name = 'hwxx'"));
-    return row.next();
+    try {
+        QSqlQuery q = connection.exec(
+            QStringLiteral("select schema_version, (select mark from tagmill_changes where name = "
+                           "'hwxx') from pragma_schema_version"));
+        if (!q.next() || q.value(1).isNull())
+            return std::nullopt;
+        return ProductChanges::Mark{q.value(0).toLongLong(), q.value(1).toLongLong()};
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
 }
 } // namespace
 
 void ProductChanges::ensure(Connection& connection)
 {
-    if (kept(connection))
+    if (current(connection) && triggersKept(connection))
         return;
     connection.write([&] {
         connection.exec(CreateTable);
@@ -69,25 +72,16 @@ void ProductChanges::ensure(Connection& connection)
 
 std::optional<ProductChanges::Mark> ProductChanges::read(Connection& connection)
 {
-    // The schema's version first: a trigger dropped after it was read
-    // changes it, and the mark no longer holds.
-    const qint64 schema = schemaVersion(connection);
-    if (!kept(connection))
+    // The schema's version before the triggers are looked at: a trigger
+    // dropped after it was read changes it, and the mark no longer holds.
+    const std::optional<Mark> mark = current(connection);
+    if (!mark || !triggersKept(connection))
         return std::nullopt;
-    QSqlQuery q = connection.exec(QStringLiteral("select mark from tagmill_changes where name = 'hwxx'"));
-    if (!q.next())
-        return std::nullopt;
-    return Mark{schema, q.value(0).toLongLong()};
+    return mark;
 }
 
 bool ProductChanges::unchangedSince(Connection& connection, const Mark& mark)
 {
-    try {
-        QSqlQuery q = connection.exec(
-            QStringLiteral("select schema_version, (select mark from tagmill_changes where name = "
-                           "'hwxx') from pragma_schema_version"));
-        return q.next() && Mark{q.value(0).toLongLong(), q.value(1).toLongLong()} == mark;
-    } catch (const DbError&) {
-        return false;
-    }
+    const std::optional<Mark> now = current(connection);
+    return now && *now == mark;
 }

@@ -29,8 +29,9 @@ struct Mark {
 // in a write transaction of its own (or the one open); a file that has them
 // is not written. Throws DbError.
 void ensure(Connection& connection);
-// The count now, when the file keeps it (the table and all three triggers
-// are there); nothing when it does not. Throws DbError.
+// The count now, when the file keeps it (the table, its row and all three
+// triggers are there); nothing when it does not or the count cannot be
+// read. Throws DbError.
 std::optional<Mark> read(Connection& connection);
 // Whether no change has been made to the products since `mark` was read:
 // false also when the schema has changed since (the triggers may have gone

@@ -421,9 +421,10 @@ void TestProducts::catalogReadsAnewWhenTheProductsChanged()
         db.exec(sql);
     catalog.ensureCurrent();
     QCOMPARE(readAgain.count(), readAnew ? 1 : 0);
-    QCOMPARE(catalog.size(), db.scalar(QStringLiteral("select count(*) from hwxx")).toInt());
+    const QVector<QVector<QVariant>> stored = db.rows(QStringLiteral("select * from hwxx"));
+    QCOMPARE(catalog.size(), stored.size());
     for (int index = 0; index < catalog.size(); ++index)
-        QCOMPARE(catalog.row(index), db.rows(QStringLiteral("select * from hwxx")).at(index));
+        QCOMPARE(catalog.row(index), stored.at(index));
     // Nothing more is read until the file changes again.
     catalog.ensureCurrent();
     QCOMPARE(readAgain.count(), readAnew ? 1 : 0);

@@ -7,6 +7,7 @@
 #include "data/databasefile.h"
 #include "data/dberror.h"
 #include "data/fonts.h"
+#include "data/largepages.h"
 #include "data/leftoverjournal.h"
 #include "data/printqueue.h"
 #include "printing/printercorrection.h"
@@ -156,6 +157,7 @@ StoredSheet readStoredSheet()
 
 int main(int argc, char** argv)
 {
+    LargePages::prepareHeap();
     // Fonts and the PDF writer need a GUI application, but no screen. The
     // offscreen platform has the system's fonts (the minimal one has none
     // and would write a sheet without text).

@@ -4,6 +4,7 @@
 #include <QtTest>
 #include <cstdint>
 #include <memory>
+#include <unistd.h>
 
 // The start's memory, the window's image among it, comes from the part of the
 // heap that is asked to be backed by large pages.
@@ -16,15 +17,20 @@ private slots:
 
 namespace
 {
-// Whether the mapping that holds the address is advised for large pages, as
-// the system lists it for this process.
-bool advisedForLargePages(const void* address)
+struct Mapping {
+    std::uintptr_t start = 0;
+    bool advisedForLargePages = false;
+};
+
+// The mapping that holds the address, as the system lists it for this
+// process.
+Mapping mappingOf(const void* address)
 {
     QFile maps(QStringLiteral("/proc/self/smaps"));
     if (!maps.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
+        return {};
     const auto at = reinterpret_cast<std::uintptr_t>(address);
-    bool inside = false;
+    std::optional<Mapping> holding;
     // The system's files report no size: read to the end.
     const QList<QByteArray> lines = maps.readAll().split('\n');
     for (const QByteArray& line : lines) {
@@ -35,14 +41,18 @@ bool advisedForLargePages(const void* address)
             const auto start = line.left(dash).toULongLong(&startRead, 16);
             const auto end = line.mid(dash + 1, space - dash - 1).toULongLong(&endRead, 16);
             if (startRead && endRead) {
-                inside = start <= at && at < end;
+                holding.reset();
+                if (start <= at && at < end)
+                    holding = Mapping{start, false};
                 continue;
             }
         }
-        if (inside && line.startsWith("VmFlags:"))
-            return line.split(' ').contains("hg");
+        if (holding && line.startsWith("VmFlags:")) {
+            holding->advisedForLargePages = line.simplified().split(' ').contains("hg");
+            return *holding;
+        }
     }
-    return false;
+    return {};
 }
 } // namespace
 
@@ -53,16 +63,26 @@ void TestLargePages::windowImagesComeFromThePreparedHeap()
     // A maximized window's image on a 1920 × 1080 screen.
     const std::size_t imageBytes = std::size_t(1920) * 1080 * 4;
     auto image = std::make_unique<char[]>(imageBytes);
-    QVERIFY(advisedForLargePages(image.get()));
-    QVERIFY(advisedForLargePages(image.get() + imageBytes - 1));
+    const Mapping prepared = mappingOf(image.get());
+    QVERIFY(prepared.advisedForLargePages);
+    QVERIFY(mappingOf(image.get() + imageBytes - 1).advisedForLargePages);
+    // The prepared part starts at a large page's boundary (less the small
+    // page that holds the first block's header): the stretch below it, which
+    // could only be served in small pages, is not used.
+    QFile sizeFile(QStringLiteral("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size"));
+    QVERIFY(sizeFile.open(QIODevice::ReadOnly));
+    const std::uintptr_t large = sizeFile.readAll().trimmed().toULongLong();
+    QVERIFY(large > 0);
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    QCOMPARE((prepared.start + page) % large, std::uintptr_t(0));
     // Freed and made again, twice over (a window resized, a second window):
     // the prepared part has not been given back.
     image.reset();
     auto first = std::make_unique<char[]>(imageBytes);
     auto second = std::make_unique<char[]>(imageBytes);
     for (const char* block : {first.get(), second.get()}) {
-        QVERIFY(advisedForLargePages(block));
-        QVERIFY(advisedForLargePages(block + imageBytes - 1));
+        QVERIFY(mappingOf(block).advisedForLargePages);
+        QVERIFY(mappingOf(block + imageBytes - 1).advisedForLargePages);
     }
 }
 

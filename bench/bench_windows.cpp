@@ -8,6 +8,7 @@
 // interleaved runs.
 #include "data/connection.h"
 #include "data/fonts.h"
+#include "data/largepages.h"
 #include "data/productcatalog.h"
 #include "sampleproducts.h"
 #include "shell/messagebox.h"
@@ -133,6 +134,8 @@ double opening(Program& program, WindowId id)
 
 int main(int argc, char** argv)
 {
+    // The heap as the program prepares it.
+    LargePages::prepareHeap();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // The windows in the style the program gives them.

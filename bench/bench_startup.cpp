@@ -3,6 +3,7 @@
 // and, beside that, to its end: the program until its main window is
 // painted, against a minimal Qt Widgets program showing one line, and (with
 // no goal, to show where the time goes) against the same minimal program
+// with its heap prepared for large pages as the program prepares its own,
 // with its line in Chinese in the program's screen face, and against the
 // main window's widgets alone as plain Qt makes them; tagmill-sheet-pdf
 // writing a full sheet, against a program that only starts Qt and writes
@@ -163,6 +164,9 @@ int main(int argc, char** argv)
     compare("  the same, 100,000 products", QStringLiteral(TAGMILL_PROGRAM),
             {QStringLiteral("--test-time-first-paint"), QStringLiteral("--database"), large},
             "minimal Qt Widgets", QStringLiteral(TAGMILL_MINIMAL_WIDGETS), {}, 1.3);
+    compare("  the same", QStringLiteral(TAGMILL_PROGRAM),
+            {QStringLiteral("--test-time-first-paint"), QStringLiteral("--database"), small},
+            "minimal, heap prepared", QStringLiteral(TAGMILL_MINIMAL_PREPARED_HEAP), {}, NoGoal);
     compare("  the same", QStringLiteral(TAGMILL_PROGRAM),
             {QStringLiteral("--test-time-first-paint"), QStringLiteral("--database"), small},
             "minimal, its line in Chinese", QStringLiteral(TAGMILL_MINIMAL_CHINESE), {}, NoGoal);

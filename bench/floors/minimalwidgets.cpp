@@ -1,6 +1,11 @@
 // The floor of a start: a Qt Widgets program that shows one window with a
-// line of text and ends once it has been painted.
+// line of text and ends once it has been painted. Built a second time with
+// TAGMILL_PREPARED_HEAP, it first prepares its heap as the program does.
 #include "quitafterpaint.h"
+
+#ifdef TAGMILL_PREPARED_HEAP
+#include "data/largepages.h"
+#endif
 
 #include <QApplication>
 #include <QLabel>
@@ -8,6 +13,9 @@
 
 int main(int argc, char** argv)
 {
+#ifdef TAGMILL_PREPARED_HEAP
+    LargePages::prepareHeap();
+#endif
     QApplication app(argc, argv);
     QuitAfterPaint<QMainWindow> window;
     window.setCentralWidget(new QLabel(QStringLiteral("Tagmill"), &window));

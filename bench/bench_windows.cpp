@@ -8,9 +8,9 @@
 // interleaved runs.
 #include "data/connection.h"
 #include "data/fonts.h"
-#include "data/largepages.h"
 #include "data/productcatalog.h"
 #include "sampleproducts.h"
+#include "shell/largepages.h"
 #include "shell/messagebox.h"
 #include "shell/program.h"
 #include "shell/programstyle.h"

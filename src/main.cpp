@@ -1,5 +1,5 @@
-#include "data/largepages.h"
 #include "shell/application.h"
+#include "shell/largepages.h"
 
 int main(int argc, char** argv)
 {

@@ -7,12 +7,12 @@
 #include "data/databasefile.h"
 #include "data/dberror.h"
 #include "data/fonts.h"
-#include "data/largepages.h"
 #include "data/leftoverjournal.h"
 #include "data/printqueue.h"
 #include "printing/printercorrection.h"
 #include "printing/sheetlayout.h"
 #include "shell/fontwarmup.h"
+#include "shell/largepages.h"
 
 #include <QDir>
 #include <QFile>

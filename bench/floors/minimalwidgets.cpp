@@ -4,7 +4,7 @@
 #include "quitafterpaint.h"
 
 #ifdef TAGMILL_PREPARED_HEAP
-#include "data/largepages.h"
+#include "shell/largepages.h"
 #endif
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "data/largepages.h"
+#include "shell/largepages.h"
 
 #include <cstdint>
 #include <cstdlib>

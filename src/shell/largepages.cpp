@@ -43,7 +43,9 @@ std::size_t largePageSize()
 bool LargePages::prepareHeap()
 {
 #if defined(__linux__) && defined(__GLIBC__) && defined(MADV_HUGEPAGE) && !defined(TAGMILL_OWN_ALLOCATOR)
-    // A large page is only given for a whole, aligned stretch of one.
+    // A large page is only given for a whole, aligned stretch of one; where
+    // they are larger than an eighth of the prepared part, little of it could
+    // be served in them.
     const std::size_t large = largePageSize();
     if (large == 0 || large > PreparedBytes / 8)
         return false;

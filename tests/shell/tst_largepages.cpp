@@ -4,6 +4,7 @@
 #include <QtTest>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 // The start's memory, the window's image among it, comes from the part of the

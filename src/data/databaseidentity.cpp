@@ -60,6 +60,11 @@ void DatabaseIdentity::ensure(const QString& path)
                 connection.exec(QStringLiteral("pragma user_version = %1").arg(make()));
         });
     }
+    ensureOwnTables(connection);
+}
+
+void DatabaseIdentity::ensureOwnTables(Connection& connection)
+{
     RowIds::ensure(connection);
     ProductChanges::ensure(connection);
 }

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class Connection;
+
 // Each database file carries an identifier of its own, a random nonzero
 // number kept as the file's user_version (offset 60 of its header), so that
 // a journal left beside a file can be told to be that file's or not (see
@@ -27,7 +29,11 @@ Header readFileHeader(const QString& path);
 
 // At start, with the file checked and writable: gives a file without an
 // identifier its own, in a transaction that changes the first page alone,
-// records the file's row identities (see rowids.h) and gives it the count
-// of changes to its products (see productchanges.h). Throws DbError.
+// and the program's own tables (ensureOwnTables). Throws DbError.
 void ensure(const QString& path);
+// The tables the program keeps in the file beside the five it shares with
+// older copies: the row identities (see rowids.h) and the count of changes
+// to the products (see productchanges.h). A file that has them is not
+// written. Throws DbError.
+void ensureOwnTables(Connection& connection);
 } // namespace DatabaseIdentity

@@ -3,8 +3,6 @@
 #include "data/connection.h"
 #include "data/databaseidentity.h"
 #include "data/dberror.h"
-#include "data/productchanges.h"
-#include "data/rowids.h"
 #include "design/sheetdesign.h"
 
 #include <QCoreApplication>
@@ -103,8 +101,7 @@ void DeliveredDatabase::create(const QString& path, bool withSampleProducts)
             fill(db, withSampleProducts);
         }
         Connection connection(partial);
-        RowIds::ensure(connection);
-        ProductChanges::ensure(connection);
+        DatabaseIdentity::ensureOwnTables(connection);
     } catch (...) {
         QFile::remove(partial);
         throw;
